@@ -6,10 +6,14 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
     set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
 endif()
 
-add_library(qti_defaults INTERFACE)
-target_compile_options(qti_defaults INTERFACE
+# Warnings of every target; production code also refuses implicit conversions
+# of 8-bit text to QString, so that every user-visible text is written as UTF-16.
+add_library(qti_warnings INTERFACE)
+target_compile_options(qti_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
     -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+add_library(qti_defaults INTERFACE)
+target_link_libraries(qti_defaults INTERFACE qti_warnings)
 target_compile_definitions(qti_defaults INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 
@@ -26,7 +30,7 @@ endif()
 function(qti_add_gtest name)
     cmake_parse_arguments(arg "QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
-    target_link_libraries(${name} PRIVATE qti_defaults GTest::gtest GTest::gmock Qt6::Core ${arg_LIBS})
+    target_link_libraries(${name} PRIVATE qti_warnings GTest::gtest GTest::gmock Qt6::Core ${arg_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
     if(arg_QT_MAIN)
