@@ -23,12 +23,13 @@ if(QTI_SANITIZE)
     add_link_options(${qti_san})
 endif()
 
-# qti_add_gtest(NAME [QT_MAIN] SOURCES ... LIBS ...)
+# qti_add_gtest(NAME [QT_MAIN] SOURCES ... LIBS ... [FIXTURES ...])
 # One test binary per area; every test case becomes a ctest entry, run on Qt's
 # offscreen platform with the sanitizers' options of the project. QT_MAIN links
 # a main() that creates a QApplication before the tests run (widget tests).
+# FIXTURES names the ctest fixtures every test case needs (a database server).
 function(qti_add_gtest name)
-    cmake_parse_arguments(arg "QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(arg "QT_MAIN" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE qti_warnings GTest::gtest GTest::gmock Qt6::Core ${arg_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
@@ -38,9 +39,15 @@ function(qti_add_gtest name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
+    # Before ENVIRONMENT: the discovery script splits that value at its
+    # semicolons, so nothing after it would keep its place.
+    set(fixtures)
+    if(arg_FIXTURES)
+        set(fixtures FIXTURES_REQUIRED "${arg_FIXTURES}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT
+        PROPERTIES ${fixtures} ENVIRONMENT
             "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;QTI_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTI_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

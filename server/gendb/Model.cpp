@@ -243,7 +243,8 @@ struct Contract {
     QDate raiseDate;
     QDate hired, signedOn, left;
     char active = 'A';
-    int pensionFund = 0; // 0: the public system
+    int pensionFund = 0;   // 0: the public system
+    int previousFund = 0;  // a fund the contract was with before, still listed
     int healthProvider = 0;
     bool loan = false;
     int severanceBank = 1;
@@ -330,6 +331,17 @@ Staff staffOf(const CompanyDef& company, const Options& o) {
             if (company.code == 2 && i == 2 && n == 1)
                 c.left = QDate(y + 1, 3, 31); // active, with a planned end
             c.pensionFund = c.hash % 6 != 0 ? int(1 + (c.hash >> 8) % 4) : 0;
+            if (company.code == 1 && n == 1) {
+                // Fixed facts of the first company that the tests rely on.
+                if (i == 0) {
+                    c.pensionFund = 3; // moved from fund 1 to fund 3
+                    c.previousFund = 1;
+                } else if (i == 5) {
+                    c.pensionFund = 2;
+                } else if (i == 6) {
+                    c.pensionFund = 0;
+                }
+            }
             c.healthProvider = c.hash % 4 == 0 ? int(1 + (c.hash >> 12) % 2) : 0;
             c.loan = (c.hash >> 16) % 5 == 3;
             c.severanceBank = int(1 + (c.hash >> 24) % 2);
@@ -528,6 +540,9 @@ private:
             if (k.pensionFund)
                 w_.row({Value::of(c.code), Value::of(k.employee->code), Value::of(k.nro),
                         Value::of("AFP"), Value::of(k.pensionFund)});
+            if (k.previousFund)
+                w_.row({Value::of(c.code), Value::of(k.employee->code), Value::of(k.nro),
+                        Value::of("AFP"), Value::of(k.previousFund)});
             if (k.healthProvider)
                 w_.row({Value::of(c.code), Value::of(k.employee->code), Value::of(k.nro),
                         Value::of("EPS"), Value::of(k.healthProvider)});

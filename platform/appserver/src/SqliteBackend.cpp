@@ -71,7 +71,10 @@ FieldType typeOfValue(int storageClass) {
 class SqliteBackend final : public Backend {
 public:
     explicit SqliteBackend(const QString& path)
-        : db_(path, sqlite::Database::Mode::ReadOnly) {}
+        : db_(path, sqlite::Database::Mode::ReadOnly) {
+        // LIKE tells letter case apart, as on PostgreSQL.
+        db_.exec("PRAGMA case_sensitive_like = ON");
+    }
 
     void execute(const QString& commandText, const data::TParams& params,
                  data::RowSink& sink) override {
