@@ -135,6 +135,9 @@ Result Connection::nextRow() {
     case PGRES_COMMAND_OK:
         drain();
         return result;
+    case PGRES_EMPTY_QUERY:
+        drain();
+        throw rtl::Exception(QStringLiteral("La consulta no tiene ninguna sentencia"));
     default:
         drain();
         failWith(std::move(result));
