@@ -15,7 +15,7 @@ struct Options {
     /// Year of the pre-payroll and accumulated amounts; the history holds the
     /// year before.
     int year = 2024;
-    /// Employees of each company, at least 8.
+    /// Employees of each company, 8 to 1000000.
     int employees = 18;
     /// Contracts of each company: one per employee, and a second one for some
     /// employees up to this count (at most twice the employees); 0 means

@@ -833,11 +833,8 @@ void Options::validate() const {
     if (year < 1902 || year > 9998)
         refuse(QStringLiteral("el año debe estar entre 1902 y 9998"));
     if (employees < 8 || employees > 1000000)
-        refuse(QStringLiteral("los empleados por empresa deben ser al menos 8"));
+        refuse(QStringLiteral("los empleados por empresa deben estar entre 8 y 1000000"));
     if (contracts != 0 && (contracts < employees || contracts > 2 * employees))
-        refuse(QStringLiteral("los contratos por empresa deben estar entre el número de empleados "
-                              "y el doble"));
-    if (contracts == 0 && employees + 3 > 2 * employees)
         refuse(QStringLiteral("los contratos por empresa deben estar entre el número de empleados "
                               "y el doble"));
     if (concepts < 1 || concepts > 900)
