@@ -126,6 +126,11 @@ TEST_F(FilterTest, PostedRecordsJoinOrLeaveTheFilteredRecords) {
     ds.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(99);
     ds.Post();
     EXPECT_EQ(ids(), (QStringList{"b", "c", "f"}));
+    // Setting the same text again selects the same records and moves to the first.
+    ds.Last();
+    ds.SetFilter(QStringLiteral("COD_EMPL = 10"));
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_EQ(ids(), (QStringList{"b", "c", "f"}));
     ds.SetFiltered(false);
     EXPECT_EQ(ds.RecordCount(), 7);
 }

@@ -210,8 +210,15 @@ const QString& TDataSet::Filter() const {
 }
 
 void TDataSet::SetFilter(const QString& filter) {
-    d_->filterText = filter;
-    if (Active() && d_->filterOn)
+    DataSetCore& d = *d_;
+    if (Active() && d.filter && filter == d.filterText) {
+        // Posts keep the filtered records in step, so the same text selects
+        // what is visible already; only the move to the first record remains.
+        First();
+        return;
+    }
+    d.filterText = filter;
+    if (Active() && d.filterOn)
         refresh(false, [this] { d_->applyFilter(); });
 }
 

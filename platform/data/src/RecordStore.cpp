@@ -67,7 +67,7 @@ CellKind cellKindOf(FieldType type) {
     throw rtl::Exception(QStringLiteral("Field type %1 cannot be stored").arg(fieldTypeName(type)));
 }
 
-ByteHeap::Ref ByteHeap::add(const char* data, qsizetype length) {
+ByteHeap::Ref ByteHeap::addSlow(const char* data, qsizetype length) {
     if (length < 0 || std::uint64_t(length) > std::numeric_limits<std::uint32_t>::max() / 2)
         throw rtl::Exception(QStringLiteral("Value too large to be stored (%1 bytes)").arg(length));
     const std::uint32_t need = std::uint32_t(lengthPrefixSize(std::uint64_t(length)) + length);
@@ -127,24 +127,28 @@ std::size_t ByteHeap::allocatedBytes() const {
 }
 
 void RecordStore::reset(std::vector<CellKind> kinds) {
-    columns_.clear();
-    columns_.resize(kinds.size());
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        columns_[i].kind = kinds[i];
-        columns_[i].width = widthOf(kinds[i]);
+    columns_.assign(kinds.size(), Column{});
+    nullBytes_ = std::uint32_t((kinds.size() + 63) / 64 * 8);
+    std::uint32_t offset = nullBytes_;
+    for (const std::uint8_t w : {8, 4, 2, 1}) {
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (widthOf(kinds[i]) != w)
+                continue;
+            columns_[i].kind = kinds[i];
+            columns_[i].offset = offset;
+            offset += w;
+        }
     }
-    nullWords_ = unsigned((kinds.size() + 63) / 64);
+    width_ = std::max<std::uint32_t>(1, (offset + 7) / 8 * 8);
     clear();
 }
 
 void RecordStore::clear() {
-    for (Column& c : columns_) {
-        c.chunks.clear();
-        c.heap.clear();
-    }
-    nulls_.clear();
+    chunks_.clear();
+    heap_.clear();
     rows_ = 0;
     capacity_ = 0;
+    last_ = nullptr;
 }
 
 void RecordStore::grow() {
@@ -154,27 +158,17 @@ void RecordStore::grow() {
         // The first chunk grows by doubling, so that a data set of a few rows
         // holds a few rows' worth of memory.
         const std::uint32_t rows = std::min(kChunkRows, std::max<std::uint32_t>(16, capacity_ * 2));
-        for (Column& c : columns_) {
-            auto fresh = std::make_unique<unsigned char[]>(std::size_t(rows) * c.width);
-            if (!c.chunks.empty())
-                std::memcpy(fresh.get(), c.chunks[0].get(), std::size_t(capacity_) * c.width);
-            else
-                c.chunks.emplace_back();
-            c.chunks[0] = std::move(fresh);
-        }
-        auto words = std::make_unique<std::uint64_t[]>(std::size_t(rows) * nullWords_);
-        if (!nulls_.empty())
-            std::memcpy(words.get(), nulls_[0].get(),
-                        std::size_t(capacity_) * nullWords_ * sizeof(std::uint64_t));
+        auto fresh = std::make_unique_for_overwrite<unsigned char[]>(std::size_t(rows) * width_);
+        if (chunks_.empty())
+            chunks_.emplace_back();
         else
-            nulls_.emplace_back();
-        nulls_[0] = std::move(words);
+            std::memcpy(fresh.get(), chunks_[0].get(), std::size_t(capacity_) * width_);
+        chunks_[0] = std::move(fresh);
         capacity_ = rows;
         return;
     }
-    for (Column& c : columns_)
-        c.chunks.push_back(std::make_unique<unsigned char[]>(std::size_t(kChunkRows) * c.width));
-    nulls_.push_back(std::make_unique<std::uint64_t[]>(std::size_t(kChunkRows) * nullWords_));
+    chunks_.push_back(
+        std::make_unique_for_overwrite<unsigned char[]>(std::size_t(kChunkRows) * width_));
     capacity_ += kChunkRows;
 }
 
@@ -182,10 +176,8 @@ std::uint32_t RecordStore::appendRow() {
     if (rows_ == capacity_)
         grow();
     const std::uint32_t row = rows_++;
-    if (nullWords_ > 0) {
-        std::uint64_t* w = &nulls_[row >> kChunkShift][(row & kChunkMask) * nullWords_];
-        std::fill(w, w + nullWords_, ~std::uint64_t(0));
-    }
+    last_ = record(row);
+    std::memset(last_, 0xFF, nullBytes_);
     return row;
 }
 
@@ -217,54 +209,36 @@ std::int64_t RecordStore::integer(std::uint32_t row, int col) const {
 }
 
 void RecordStore::setInteger(std::uint32_t row, int col, std::int64_t value) {
-    unsigned char* p = cell(row, col);
+    unsigned char* rec = record(row);
     switch (kind(col)) {
     case CellKind::Int16: {
         const auto v = std::int16_t(value);
-        std::memcpy(p, &v, sizeof v);
-        break;
+        put(rec, col, &v, sizeof v);
+        return;
     }
     case CellKind::Int32: {
         const auto v = std::int32_t(value);
-        std::memcpy(p, &v, sizeof v);
-        break;
+        put(rec, col, &v, sizeof v);
+        return;
     }
     case CellKind::Int64:
-        std::memcpy(p, &value, sizeof value);
-        break;
-    case CellKind::Bool:
-        *p = value != 0;
-        break;
+        put(rec, col, &value, sizeof value);
+        return;
+    case CellKind::Bool: {
+        const unsigned char v = value != 0;
+        put(rec, col, &v, sizeof v);
+        return;
+    }
     case CellKind::Double:
     case CellKind::Bytes:
         return;
     }
-    nullWordRef(row, col) &= ~bit(col);
-}
-
-QByteArrayView RecordStore::bytes(std::uint32_t row, int col) const {
-    ByteHeap::Ref ref;
-    std::memcpy(&ref, cell(row, col), sizeof ref);
-    return columns_[std::size_t(col)].heap.get(ref);
-}
-
-void RecordStore::setBytes(std::uint32_t row, int col, const char* data, qsizetype length) {
-    const ByteHeap::Ref ref = columns_[std::size_t(col)].heap.add(data, length);
-    std::memcpy(cell(row, col), &ref, sizeof ref);
-    nullWordRef(row, col) &= ~bit(col);
 }
 
 std::size_t RecordStore::allocatedBytes() const {
-    std::size_t total = 0;
-    const std::size_t chunkCount = nulls_.size();
-    for (const Column& c : columns_) {
-        total += c.heap.allocatedBytes();
-        for (std::size_t k = 0; k < chunkCount; ++k)
-            total += std::size_t(k == 0 ? std::min(capacity_, kChunkRows) : kChunkRows) * c.width;
-    }
-    for (std::size_t k = 0; k < chunkCount; ++k)
-        total += std::size_t(k == 0 ? std::min(capacity_, kChunkRows) : kChunkRows) * nullWords_ *
-                 sizeof(std::uint64_t);
+    std::size_t total = heap_.allocatedBytes() + chunks_.capacity() * sizeof(chunks_[0]);
+    for (std::size_t k = 0; k < chunks_.size(); ++k)
+        total += std::size_t(k == 0 ? std::min(capacity_, kChunkRows) : kChunkRows) * width_;
     return total;
 }
 

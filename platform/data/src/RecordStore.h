@@ -1,7 +1,9 @@
 #pragma once
-// Record storage of the data sets: one typed array per stored field, rows kept
-// in chunks so that a growing data set never copies what it already holds,
-// text and bytes in a per-column heap of pages, one null bit per cell.
+// Record storage of the data sets: each row one fixed-width record of typed
+// cells (16-, 32- and 64-bit integers, doubles for floats and dates, Booleans,
+// references to bytes) with a null bit per cell; records kept in chunks, so
+// that a growing data set never copies what it holds; text (UTF-8) and blobs
+// in one heap of pages.
 
 #include "data/FieldType.h"
 
@@ -30,12 +32,29 @@ public:
         std::uint32_t offset;
     };
 
-    Ref add(const char* data, qsizetype length);
+    Ref add(const char* data, qsizetype length) {
+        // Most values are short and fit the current page.
+        if (length < 0x80 && current_ >= 0) {
+            Page& page = pages_[std::size_t(current_)];
+            if (page.capacity - page.used >= std::uint32_t(length) + 1) {
+                const Ref ref{std::uint32_t(current_), page.used};
+                char* out = page.data.get() + page.used;
+                *out = char(length);
+                if (length > 0)
+                    std::memcpy(out + 1, data, std::size_t(length));
+                page.used += std::uint32_t(length) + 1;
+                return ref;
+            }
+        }
+        return addSlow(data, length);
+    }
     QByteArrayView get(Ref ref) const;
     void clear();
     std::size_t allocatedBytes() const;
 
 private:
+    Ref addSlow(const char* data, qsizetype length);
+
     struct Page {
         std::unique_ptr<char[]> data;
         std::uint32_t capacity = 0;
@@ -61,9 +80,11 @@ public:
     std::uint32_t appendRow();
 
     bool isNull(std::uint32_t row, int col) const {
-        return (nullWord(row, col) >> (col & 63)) & 1u;
+        std::uint64_t w;
+        std::memcpy(&w, record(row) + std::size_t(col >> 6) * 8, sizeof w);
+        return (w >> (col & 63)) & 1u;
     }
-    void setNull(std::uint32_t row, int col) { nullWordRef(row, col) |= bit(col); }
+    void setNull(std::uint32_t row, int col) { setNullBit(record(row), col, true); }
 
     /// Int16, Int32, Int64 and Bool cells; the caller checks the range.
     std::int64_t integer(std::uint32_t row, int col) const;
@@ -74,48 +95,78 @@ public:
         return v;
     }
     void setReal(std::uint32_t row, int col, double value) {
-        std::memcpy(cell(row, col), &value, sizeof value);
-        nullWordRef(row, col) &= ~bit(col);
+        put(record(row), col, &value, sizeof value);
     }
     /// Bytes cells (text as UTF-8, blobs). A rewritten cell leaves its old
     /// bytes in the heap until clear().
-    QByteArrayView bytes(std::uint32_t row, int col) const;
-    void setBytes(std::uint32_t row, int col, const char* data, qsizetype length);
+    QByteArrayView bytes(std::uint32_t row, int col) const {
+        ByteHeap::Ref ref;
+        std::memcpy(&ref, cell(row, col), sizeof ref);
+        return heap_.get(ref);
+    }
+    void setBytes(std::uint32_t row, int col, const char* data, qsizetype length) {
+        const ByteHeap::Ref ref = heap_.add(data, length);
+        put(record(row), col, &ref, sizeof ref);
+    }
 
     /// Memory held by the rows, allocated capacity included.
     std::size_t allocatedBytes() const;
 
+    // Writes into the row appendRow() gave last, for loading: the caller
+    // passes a value of the column's kind.
+    void putInt16(int col, std::int16_t v) { put(last_, col, &v, sizeof v); }
+    void putInt32(int col, std::int32_t v) { put(last_, col, &v, sizeof v); }
+    void putInt64(int col, std::int64_t v) { put(last_, col, &v, sizeof v); }
+    void putBool(int col, bool v) {
+        const unsigned char b = v;
+        put(last_, col, &b, 1);
+    }
+    void putReal(int col, double v) { put(last_, col, &v, sizeof v); }
+    void putBytes(int col, const char* data, qsizetype length) {
+        const ByteHeap::Ref ref = heap_.add(data, length);
+        put(last_, col, &ref, sizeof ref);
+    }
+
 private:
-    static constexpr int kChunkShift = 13; // 8192 rows a chunk
+    // A row is one fixed-width record: its null words, then the cells, the
+    // widest first so that none needs padding. Records live in chunks of 8192.
+    static constexpr int kChunkShift = 13;
     static constexpr std::uint32_t kChunkRows = 1u << kChunkShift;
     static constexpr std::uint32_t kChunkMask = kChunkRows - 1;
 
     struct Column {
         CellKind kind = CellKind::Int32;
-        std::uint8_t width = 4;
-        std::vector<std::unique_ptr<unsigned char[]>> chunks;
-        ByteHeap heap;
+        std::uint32_t offset = 0; // within the record
     };
 
-    static std::uint64_t bit(int col) { return std::uint64_t(1) << (col & 63); }
-
+    unsigned char* record(std::uint32_t row) const {
+        return chunks_[row >> kChunkShift].get() + std::size_t(row & kChunkMask) * width_;
+    }
     unsigned char* cell(std::uint32_t row, int col) const {
-        const Column& c = columns_[std::size_t(col)];
-        return c.chunks[row >> kChunkShift].get() + (row & kChunkMask) * c.width;
+        return record(row) + columns_[std::size_t(col)].offset;
     }
-    std::uint64_t nullWord(std::uint32_t row, int col) const {
-        return nulls_[row >> kChunkShift][(row & kChunkMask) * nullWords_ + unsigned(col >> 6)];
+    static void setNullBit(unsigned char* rec, int col, bool null) {
+        unsigned char* p = rec + std::size_t(col >> 6) * 8;
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        const std::uint64_t bit = std::uint64_t(1) << (col & 63);
+        w = null ? (w | bit) : (w & ~bit);
+        std::memcpy(p, &w, sizeof w);
     }
-    std::uint64_t& nullWordRef(std::uint32_t row, int col) {
-        return nulls_[row >> kChunkShift][(row & kChunkMask) * nullWords_ + unsigned(col >> 6)];
+    void put(unsigned char* rec, int col, const void* v, std::size_t n) {
+        std::memcpy(rec + columns_[std::size_t(col)].offset, v, n);
+        setNullBit(rec, col, false);
     }
     void grow();
 
     std::vector<Column> columns_;
-    std::vector<std::unique_ptr<std::uint64_t[]>> nulls_;
-    unsigned nullWords_ = 0; // null words a row
+    std::uint32_t nullBytes_ = 0; // null words of a record, in bytes
+    std::uint32_t width_ = 0;     // bytes of a record
+    std::vector<std::unique_ptr<unsigned char[]>> chunks_;
+    ByteHeap heap_;
     std::uint32_t rows_ = 0;
-    std::uint32_t capacity_ = 0; // rows allocated
+    std::uint32_t capacity_ = 0;    // rows allocated
+    unsigned char* last_ = nullptr; // the record appendRow() gave last
 };
 
 } // namespace data::detail

@@ -68,11 +68,8 @@ void StoreSink::columns(const std::vector<ColumnInfo>& columns) {
     }
 }
 
-const StoreSink::Target* StoreSink::target(int column) const {
-    if (column < 0 || std::size_t(column) >= targets_.size())
-        throw rtl::Exception(QStringLiteral("Result column %1 out of range").arg(column));
-    const Target& t = targets_[std::size_t(column)];
-    return t.column < 0 ? nullptr : &t;
+void StoreSink::badColumn(int column) {
+    throw rtl::Exception(QStringLiteral("Result column %1 out of range").arg(column));
 }
 
 void StoreSink::refuse(const Target& t, const QString& value) const {
@@ -83,7 +80,23 @@ void StoreSink::refuse(const Target& t, const QString& value) const {
 void StoreSink::storeInteger(const Target& t, std::int64_t value) {
     if (value < t.min || value > t.max)
         refuse(t, QString::number(value));
-    store_.setInteger(row_, t.column, value);
+    switch (t.kind) {
+    case CellKind::Int16:
+        store_.putInt16(t.column, std::int16_t(value));
+        return;
+    case CellKind::Int32:
+        store_.putInt32(t.column, std::int32_t(value));
+        return;
+    case CellKind::Int64:
+        store_.putInt64(t.column, value);
+        return;
+    case CellKind::Bool:
+        store_.putBool(t.column, value != 0);
+        return;
+    case CellKind::Double:
+    case CellKind::Bytes:
+        return;
+    }
 }
 
 void StoreSink::setInteger(int column, std::int64_t value) {
@@ -98,11 +111,11 @@ void StoreSink::setInteger(int column, std::int64_t value) {
         storeInteger(*t, value);
         return;
     case CellKind::Double:
-        store_.setReal(row_, t->column, double(value));
+        store_.putReal(t->column, double(value));
         return;
     case CellKind::Bytes: {
         const QByteArray text = QByteArray::number(qlonglong(value));
-        store_.setBytes(row_, t->column, text.constData(), text.size());
+        store_.putBytes(t->column, text.constData(), text.size());
         return;
     }
     }
@@ -114,7 +127,7 @@ void StoreSink::setFloat(int column, double value) {
         return;
     switch (t->kind) {
     case CellKind::Double:
-        store_.setReal(row_, t->column, value);
+        store_.putReal(t->column, value);
         return;
     case CellKind::Int16:
     case CellKind::Int32:
@@ -123,12 +136,12 @@ void StoreSink::setFloat(int column, double value) {
         const double r = std::nearbyint(value);
         if (!(r >= double(t->min) && r <= double(t->max)))
             refuse(*t, QString::number(value, 'g', 15));
-        store_.setInteger(row_, t->column, std::int64_t(r));
+        storeInteger(*t, std::int64_t(r));
         return;
     }
     case CellKind::Bytes: {
         const QByteArray text = QByteArray::number(value, 'g', 15);
-        store_.setBytes(row_, t->column, text.constData(), text.size());
+        store_.putBytes(t->column, text.constData(), text.size());
         return;
     }
     }
@@ -139,7 +152,7 @@ void StoreSink::setText(int column, const char* utf8, qsizetype length) {
     if (!t)
         return;
     if (t->kind == CellKind::Bytes) {
-        store_.setBytes(row_, t->column, utf8, length);
+        store_.putBytes(t->column, utf8, length);
         return;
     }
     // A number or a date the server sent as text.
@@ -149,13 +162,13 @@ void StoreSink::setText(int column, const char* utf8, qsizetype length) {
         if (isDateTimeType(t->type)) {
             rtl::TDateTime dt;
             if (parseIsoDateTime(text, dt)) {
-                store_.setReal(row_, t->column, dt.value());
+                store_.putReal(t->column, dt.value());
                 return;
             }
         } else {
             const double v = text.trimmed().toDouble(&ok);
             if (ok) {
-                store_.setReal(row_, t->column, v);
+                store_.putReal(t->column, v);
                 return;
             }
         }
@@ -174,13 +187,13 @@ void StoreSink::setDateTime(int column, rtl::TDateTime value) {
     if (!t)
         return;
     if (t->kind == CellKind::Double) {
-        store_.setReal(row_, t->column, value.value());
+        store_.putReal(t->column, value.value());
         return;
     }
     if (t->kind == CellKind::Bytes) {
         const QByteArray text =
             rtl::toQDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        store_.setBytes(row_, t->column, text.constData(), text.size());
+        store_.putBytes(t->column, text.constData(), text.size());
         return;
     }
     refuse(*t, QString::number(value.value(), 'g', 15));
@@ -192,7 +205,7 @@ void StoreSink::setBlob(int column, QByteArrayView bytes) {
         return;
     if (t->kind != CellKind::Bytes)
         refuse(*t, QStringLiteral("(%1 bytes)").arg(bytes.size()));
-    store_.setBytes(row_, t->column, bytes.data(), bytes.size());
+    store_.putBytes(t->column, bytes.data(), bytes.size());
 }
 
 } // namespace data::detail

@@ -31,7 +31,7 @@ public:
     bool sawColumns() const { return sawColumns_; }
 
     void columns(const std::vector<ColumnInfo>& columns) override;
-    void beginRow() override { row_ = store_.appendRow(); }
+    void beginRow() override { store_.appendRow(); }
     void setNull(int) override {}
     void setInteger(int column, std::int64_t value) override;
     void setFloat(int column, double value) override;
@@ -48,14 +48,19 @@ private:
         std::int64_t min, max; // integer range of the field
         QString fieldName;
     };
-    const Target* target(int column) const;
+    const Target* target(int column) const {
+        if (std::size_t(column) >= targets_.size())
+            badColumn(column);
+        const Target& t = targets_[std::size_t(column)];
+        return t.column < 0 ? nullptr : &t;
+    }
+    [[noreturn]] static void badColumn(int column);
     [[noreturn]] void refuse(const Target& t, const QString& value) const;
     void storeInteger(const Target& t, std::int64_t value);
 
     RecordStore& store_;
     Binder bind_;
     std::vector<Target> targets_;
-    std::uint32_t row_ = 0;
     bool sawColumns_ = false;
 };
 
