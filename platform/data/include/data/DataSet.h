@@ -86,7 +86,9 @@ public:
     void Prior();
     bool Bof() const;
     bool Eof() const;
-    /// Position of the current record from 1; 0 when there is none.
+    /// Position of the current record from 1; 0 when there is none. Inside
+    /// OnCalcFields, the record being computed (0 when it is not among the
+    /// visible records); while inserting, the record the insertion started on.
     int RecNo() const;
     /// Moves to that position, clamped to the records there are.
     void SetRecNo(int recNo);
@@ -137,6 +139,7 @@ public:
     /// no comparison. Applied while Filtered is true. A text that does not
     /// parse, an unknown field or a comparison of text with a number throws
     /// when the filter is applied, and the filter is then switched off.
+    /// Applying a filter moves to the first record it accepts.
     const QString& Filter() const;
     void SetFilter(const QString& filter);
     bool Filtered() const;
