@@ -265,3 +265,43 @@ TEST(SClientDataSet, AFailureWhileOpeningLeavesItClosed) {
         EXPECT_EQ(q.FieldCount(), 0);
     }
 }
+
+// Many rows cross the storage's chunk and page boundaries; long texts and
+// blobs get pages of their own. Every value must read back as it was sent.
+TEST(SClientDataSet, KeepsEveryValueOfALargeResult) {
+    auto textOf = [](int r) {
+        if (r % 997 == 0)
+            return QString(20000 + r % 7, QChar(u'ñ')); // longer than a page's quarter
+        return QStringLiteral("fila %1 ").arg(r).repeated(r % 5);
+    };
+    FakeRemoteServer server;
+    server.setHandler(QStringLiteral("P"), [&](const QString&, const TParams&) {
+        FakeTable t;
+        t.columns = {{QStringLiteral("N"), FieldType::LargeInt, 0},
+                     {QStringLiteral("T"), FieldType::String, 0},
+                     {QStringLiteral("B"), FieldType::Blob, 0},
+                     {QStringLiteral("F"), FieldType::Float, 0}};
+        for (int r = 0; r < 20000; ++r)
+            t.rows.push_back(
+                {std::int64_t(r) << 33, textOf(r),
+                 r % 3 ? rtl::Variant(QByteArray(r % 300, char(r))) : rtl::Variant::null(),
+                 r * 0.25});
+        return t;
+    });
+    SClientDataSet q;
+    q.SetRemoteServer(&server);
+    q.SetProviderName(QStringLiteral("P"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 20000);
+    int r = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++r) {
+        ASSERT_EQ(q.Fields()[0].AsLargeInt(), std::int64_t(r) << 33);
+        ASSERT_EQ(q.Fields()[1].AsString(), textOf(r)) << r;
+        ASSERT_EQ(q.Fields()[2].IsNull(), r % 3 == 0) << r;
+        if (r % 3) {
+            ASSERT_EQ(q.Fields()[2].Value().toBytes(), QByteArray(r % 300, char(r))) << r;
+        }
+        ASSERT_EQ(q.Fields()[3].AsFloat(), r * 0.25);
+    }
+    EXPECT_EQ(r, 20000);
+}
