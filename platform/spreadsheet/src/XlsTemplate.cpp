@@ -39,7 +39,13 @@ class FreeXlFile {
 public:
     FreeXlFile(const QString& localPath, const QString& shownPath)
         : shownPath_(shownPath) {
-        check(freexl_open(QFile::encodeName(localPath).constData(), &handle_));
+        const int status = freexl_open(QFile::encodeName(localPath).constData(), &handle_);
+        if (status != FREEXL_OK) {
+            // A failed open may still have allocated the handle.
+            if (handle_)
+                freexl_close(handle_);
+            check(status);
+        }
     }
     ~FreeXlFile() {
         if (handle_)
