@@ -2,11 +2,14 @@
 
 #include "baseform/Upararep.h"
 #include "module/CNmVosel.h"
+#include "rtl/Exceptions.h"
 #include "vcl/Application.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace Upararep;
@@ -190,4 +193,20 @@ TEST_F(ProyectoTest, SecondUnloadDoesNothingAndALaterLoadStartsAfresh) {
     const QtiWindowHandle again = load(u"");
     EXPECT_EQ(vcl::Application().ComponentCount(), 5);
     EXPECT_EQ(QWidget::find(WId(again)), CNmVosel::gFrmReporte);
+}
+
+TEST_F(ProyectoTest, LoadOffTheInterfaceThreadIsRefusedNotACrash) {
+    // Widgets made on another thread abort the process; the host is told instead.
+    QString message;
+    std::thread([&message] {
+        try {
+            load(u"");
+        } catch (const rtl::Exception& e) {
+            message = e.message();
+        }
+    }).join();
+    EXPECT_EQ(message, u"El módulo debe llamarse desde el hilo de interfaz de un programa que ya "
+                       "creó su QApplication."_s);
+    EXPECT_EQ(CNmVosel::gFrmReporte, nullptr);
+    EXPECT_EQ(vcl::Application().ComponentCount(), 0);
 }
