@@ -2,6 +2,9 @@
 
 #include "rtl/Exceptions.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace {
 
 const qti_char16* utf16(const QString& text) {
@@ -27,12 +30,18 @@ ModuleLibrary::ModuleLibrary(const QString& path)
     resize_ = reinterpret_cast<CambiarTamanoFn>(resolve("CambiarTamano"));
 }
 
+ModuleLibrary::~ModuleLibrary() {
+    try {
+        unload();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qti-host: unloading the module failed: %s\n", e.what());
+    }
+}
+
 QtiWindowHandle ModuleLibrary::load(const ConnectionContext& c) {
-    const QtiWindowHandle handle =
-        load_(0, utf16(c.protocol), utf16(c.alias), utf16(c.server), utf16(c.user),
-              utf16(c.password), utf16(c.company), utf16(c.extra), utf16(c.versionAndDate));
     loaded_ = true;
-    return handle;
+    return load_(0, utf16(c.protocol), utf16(c.alias), utf16(c.server), utf16(c.user),
+                 utf16(c.password), utf16(c.company), utf16(c.extra), utf16(c.versionAndDate));
 }
 
 void ModuleLibrary::unload() {

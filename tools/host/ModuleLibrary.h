@@ -26,9 +26,15 @@ public:
     /// The library stays in the process afterwards: code Qt may still refer
     /// to (meta-objects, connections) is never unloaded under it.
     explicit ModuleLibrary(const QString& path);
+    /// Unloads the module if it is still loaded (printing what it reports on
+    /// standard error).
+    ~ModuleLibrary();
+    ModuleLibrary(const ModuleLibrary&) = delete;
+    ModuleLibrary& operator=(const ModuleLibrary&) = delete;
 
     /// Calls the load entry point; returns the parameter window's handle.
-    /// Whatever the module throws goes on to the caller.
+    /// Whatever the module throws goes on to the caller; the module then
+    /// counts as loaded, so that the unload frees what it had made.
     QtiWindowHandle load(const ConnectionContext& context);
     /// Calls the unload entry point once after a load; later calls do nothing.
     void unload();
