@@ -1,4 +1,4 @@
-#include "AbrirConsulta.h"
+#include "shared/AbrirConsulta.h"
 
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
@@ -73,6 +73,8 @@ void assign(data::TParam& p, const rtl::Variant& v) {
 
 } // namespace
 
+namespace UGnLibre {
+
 bool ParametrosIguales(const data::SClientDataSet& ds, const std::vector<rtl::Variant>& values) {
     if (values.empty())
         return false;
@@ -104,3 +106,5 @@ void AbrirConsulta(data::SClientDataSet& ds, std::vector<rtl::Variant> values) {
     if (ds.Active() && !ds.IsEmpty())
         ds.First();
 }
+
+} // namespace UGnLibre

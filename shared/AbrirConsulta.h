@@ -1,10 +1,13 @@
 #pragma once
-// Opening a remote client data set with parameter values given by position.
+// The generic helper unit's query opener: a remote client data set opened
+// with parameter values given by position.
 
 #include "data/SClientDataSet.h"
 #include "rtl/Variant.h"
 
 #include <vector>
+
+namespace UGnLibre {
 
 /// True when `values` holds at least one value and each is neither empty nor
 /// null and equals (as variants) the current value of the data set's parameter
@@ -22,3 +25,5 @@ bool ParametrosIguales(const data::SClientDataSet& ds, const std::vector<rtl::Va
 /// end on their first row. A value past the last parameter throws "List index
 /// out of bounds"; conversion and server errors pass through.
 void AbrirConsulta(data::SClientDataSet& ds, std::vector<rtl::Variant> values);
+
+} // namespace UGnLibre

@@ -1,4 +1,4 @@
-#include "AbrirConsulta.h"
+#include "shared/AbrirConsulta.h"
 
 #include "FakeRemoteServer.h"
 #include "rtl/Exceptions.h"
@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace data;
+using UGnLibre::AbrirConsulta;
+using UGnLibre::ParametrosIguales;
 
 namespace {
 
