@@ -39,15 +39,28 @@ function(qti_add_gtest name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
-    # Before ENVIRONMENT: the discovery script splits that value at its
-    # semicolons, so nothing after it would keep its place.
     set(fixtures)
     if(arg_FIXTURES)
-        set(fixtures FIXTURES_REQUIRED "${arg_FIXTURES}")
+        set(fixtures PROPERTIES FIXTURES_REQUIRED "${arg_FIXTURES}")
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ${fixtures} ENVIRONMENT
-            "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;QTI_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTI_BINARY_DIR=${PROJECT_BINARY_DIR}")
+        ${fixtures})
+    # gtest_discover_tests flattens its PROPERTIES into one list, which keeps
+    # only the first entry of an ENVIRONMENT value; a script that ctest reads
+    # after the discovery sets the whole value on the tests found.
+    set(environment
+        "QT_QPA_PLATFORM=offscreen"
+        "ASAN_OPTIONS=detect_leaks=1"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+        "UBSAN_OPTIONS=print_stacktrace=1"
+        "QTI_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        "QTI_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${environment_script}
+        "if(${name}_TESTS)\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()

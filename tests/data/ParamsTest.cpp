@@ -52,8 +52,12 @@ TEST(Params, ParseKeepsDefinitionsOfNamesStillPresent) {
     ASSERT_EQ(params.Count(), 2);
     EXPECT_EQ(params[0].Name(), QStringLiteral("NEW"));
     EXPECT_EQ(params[0].DataType(), FieldType::Unknown);
+    // A name the text adds is undeclared: not an input that must have a value.
+    EXPECT_EQ(params[0].Kind(), ParamType::Unknown);
     EXPECT_TRUE(params[0].IsNull());
     EXPECT_EQ(params[1].DataType(), FieldType::DateTime);
+    EXPECT_EQ(params[1].Kind(), ParamType::Input);
+    EXPECT_THROW(params[2], rtl::Exception);
     EXPECT_EQ(params.ParamByName(QStringLiteral("FecInic")).AsDateTime(), rtl::TDateTime(44197));
     EXPECT_EQ(params.FindParam(QStringLiteral("OLD")), nullptr);
     EXPECT_THROW(params.ParamByName(QStringLiteral("OLD")), rtl::Exception);

@@ -111,6 +111,18 @@ TParams& TParams::operator=(const TParams& other) {
     return *this;
 }
 
+TParam& TParams::operator[](int index) {
+    if (index < 0 || index >= Count())
+        throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return *items_[std::size_t(index)];
+}
+
+const TParam& TParams::operator[](int index) const {
+    if (index < 0 || index >= Count())
+        throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return *items_[std::size_t(index)];
+}
+
 int TParams::IndexOf(const QString& name) const {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->Name().compare(name, Qt::CaseInsensitive) == 0)
@@ -159,7 +171,8 @@ void TParams::ParseSQL(const QString& commandText) {
             rebuilt.push_back(std::move(items_[std::size_t(old)]));
             items_.erase(items_.begin() + old);
         } else {
-            rebuilt.push_back(std::make_unique<TParam>(o.name));
+            rebuilt.push_back(
+                std::make_unique<TParam>(o.name, FieldType::Unknown, ParamType::Unknown));
         }
     }
     items_ = std::move(rebuilt);

@@ -62,8 +62,9 @@ public:
     TParams& operator=(TParams&&) noexcept = default;
 
     int Count() const { return int(items_.size()); }
-    TParam& operator[](int index) { return *items_.at(std::size_t(index)); }
-    const TParam& operator[](int index) const { return *items_.at(std::size_t(index)); }
+    /// Throws rtl::Exception "List index out of bounds (i)" outside 0..Count()-1.
+    TParam& operator[](int index);
+    const TParam& operator[](int index) const;
 
     /// The parameter of that name, letter case ignored; nullptr when absent.
     TParam* FindParam(const QString& name);
@@ -81,7 +82,7 @@ public:
     /// Rebuilds the list from the names a command text holds, in order of first
     /// occurrence, one entry per distinct name. A parameter already in the list
     /// under the same name keeps its data type, kind and value; new ones are
-    /// undeclared inputs without value.
+    /// undeclared (type and kind Unknown) without value.
     void ParseSQL(const QString& commandText);
 
 private:

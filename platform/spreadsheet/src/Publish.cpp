@@ -1,0 +1,96 @@
+#include "Publish.h"
+
+#include "XlsxOutput.h"
+#include "spreadsheet/Exceptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+namespace spreadsheet::detail {
+namespace {
+
+QString xlsxPath(const QString& folder, const QString& name) {
+    return QDir(folder).filePath(name + QStringLiteral(".xlsx"));
+}
+
+[[noreturn]] void writeFailed(const BookState& book, const QString& reason) {
+    throw EOleException(QStringLiteral("No se pudo escribir la hoja de cálculo \"%1\": %2.")
+                            .arg(book.name, reason));
+}
+
+// The temporary file a write goes to, in the target's folder so that the
+// rename into place stays on one file system; removed unless committed.
+class TemporaryTarget {
+public:
+    TemporaryTarget(const QString& folder, const BookState& book)
+        : file_(QDir(folder).filePath(u'.' + book.name + QStringLiteral("-XXXXXX.tmp"))) {
+        if (!QDir().mkpath(folder))
+            writeFailed(book, QStringLiteral("no se puede crear la carpeta \"%1\"").arg(folder));
+        if (!file_.open())
+            writeFailed(book, file_.errorString());
+        file_.close(); // the name stays reserved; the writer opens it itself
+    }
+    QString path() const { return file_.fileName(); }
+    void commit(const QString& target, const BookState& book) {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(path()).toStdString(),
+                                QFile::encodeName(target).toStdString(), error);
+        if (error)
+            writeFailed(book, QString::fromLocal8Bit(error.message()));
+        file_.setAutoRemove(false);
+    }
+
+private:
+    QTemporaryFile file_;
+};
+
+} // namespace
+
+QString reserveWorkbookName(const QString& folder, const QString& base) {
+    static std::mutex mutex;
+    static std::set<QString> taken; // file paths, for the process's lifetime
+    std::lock_guard lock(mutex);
+    for (int n = 1;; ++n) {
+        const QString name = base + QString::number(n);
+        const QString path = xlsxPath(folder, name);
+        if (!taken.contains(path) && !QFileInfo::exists(path)) {
+            taken.insert(path);
+            return name;
+        }
+    }
+}
+
+void publish(BookState& book, const Environment& environment) {
+    const QString& folder = environment.outputFolder;
+    if (book.filePath.isEmpty() && QFileInfo::exists(xlsxPath(folder, book.name)))
+        book.name = reserveWorkbookName(folder, book.baseName); // taken since Add
+    const QString target = xlsxPath(folder, book.name);
+
+    TemporaryTarget temporary(folder, book);
+    try {
+        writeXlsx(book, temporary.path());
+    } catch (const EOleException& e) {
+        writeFailed(book, e.message());
+    }
+    temporary.commit(target, book);
+    book.filePath = target;
+    book.dirty = false;
+
+    if (!book.opened) {
+        book.opened = true; // one attempt: the file stays there either way
+        if (!environment.openFile(target))
+            throw EOleException(
+                QStringLiteral(
+                    "La hoja de cálculo \"%1\" se escribió, pero no se pudo abrir con el programa "
+                    "de hojas de cálculo del escritorio.")
+                    .arg(target));
+    }
+}
+
+} // namespace spreadsheet::detail

@@ -1,0 +1,18 @@
+#pragma once
+// The dialog that chooses the signature file of the standard template.
+
+#include <QDialog>
+
+namespace UFirma {
+
+class TFrmFirma : public QDialog {
+    Q_OBJECT
+
+public:
+    TFrmFirma();
+};
+
+/// The module's reference to its signature-file dialog, set while the module is loaded.
+extern TFrmFirma* FrmFirma;
+
+} // namespace UFirma

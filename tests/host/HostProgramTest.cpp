@@ -1,0 +1,72 @@
+// qti-host run as a program.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Outcome run(const QString& program, const QStringList& args, int timeoutMs = 60000) {
+    QProcess process;
+    process.start(program, args);
+    Outcome r;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        r.err = u"timed out"_s;
+        return r;
+    }
+    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err += QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+const QString host = QString::fromUtf8(QTI_HOST_PATH);
+
+} // namespace
+
+TEST(HostProgram, BatchModeSaysWhatItCannotDoYetAndFails) {
+    const Outcome r = run(host, {u"--batch"_s, u"--from"_s, u"2024-01-01"_s, u"--to"_s,
+                                 u"2024-03-31"_s, u"--source"_s, u"acumu"_s, u"--grouping"_s,
+                                 u"1"_s, u"--export"_s, u"/tmp/qti-never-written.pdf"_s});
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"batch mode is not available yet"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"/tmp/qti-never-written.pdf"_s));
+    EXPECT_FALSE(QFile::exists(u"/tmp/qti-never-written.pdf"_s));
+}
+
+TEST(HostProgram, AModuleThatCannotBeLoadedEndsWithStatusOne) {
+    const Outcome r = run(host, {u"--library"_s, u"/nonexistent/libCNmVosel.so"_s});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(u"/nonexistent/libCNmVosel.so"_s)) << r.err.toStdString();
+}
+
+TEST(HostProgram, WindowIsMappedUnderXvfb) {
+    const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_s);
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(u"xwininfo"_s).isEmpty())
+        GTEST_SKIP() << "needs xvfb-run and xwininfo (scripts/setup installs them)";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess process;
+    env.remove(u"QT_QPA_PLATFORM"_s); // a real X window this time
+    process.setProcessEnvironment(env);
+    process.start(xvfbRun, {u"-a"_s, u"-s"_s, u"-screen 0 1280x1024x24"_s, u"bash"_s,
+                            QString::fromUtf8(QTI_MAPPED_SCRIPT), host, u"--library"_s,
+                            QString::fromUtf8(QTI_MODULE_PATH)});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(out.contains(u"Map State: IsViewable"_s)) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains(
+        u"\"GESTION ADMON. REC. HUMANOS - Nómina - Reporte Acumulado Mes Concepto\""_s));
+    EXPECT_TRUE(out.contains(u"Width: 842"_s) && out.contains(u"Height: 520"_s));
+    EXPECT_TRUE(out.contains(u"host exit status 0"_s)) << out.toStdString() << err.toStdString();
+}

@@ -1,0 +1,80 @@
+#include "HostWindow.h"
+
+#include "ModuleLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class Predicate> bool waitFor(Predicate done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+QWidget* loadForm(ModuleLibrary& module) {
+    return QWidget::find(WId(module.load(
+        {u"sqlite"_s, u"demo.sqlite"_s, {}, u"ana"_s, {}, u"1"_s, {}, u"0.1;01/01/2024"_s})));
+}
+
+} // namespace
+
+TEST(HostWindow, EmbedsTheParameterWindowAndPassesItsResizesOn) {
+    ModuleLibrary module(QString::fromUtf8(QTI_MODULE_PATH));
+    QPointer<QWidget> form = loadForm(module);
+    ASSERT_TRUE(form);
+
+    HostWindow window(module);
+    window.embed(form);
+    window.show();
+    EXPECT_EQ(form->parentWidget(), &window);
+    EXPECT_FALSE(form->isWindow());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(window.size(), QSize(842, 520)) << "the host takes the form's size";
+    EXPECT_EQ(window.windowTitle(),
+              u"GESTION ADMON. REC. HUMANOS - Nómina - Reporte Acumulado Mes Concepto"_s);
+
+    // The form is in no layout: only the module's CambiarTamano sizes it.
+    window.resize(1000, 640);
+    EXPECT_TRUE(waitFor([&] { return form->size() == QSize(1000, 640); }))
+        << form->width() << "x" << form->height();
+
+    window.close();
+    EXPECT_TRUE(form.isNull()) << "closing unloads the module, which frees its window";
+    EXPECT_FALSE(module.loaded());
+}
+
+TEST(HostWindow, DestroyedWithoutClosingUnloadsBeforeItsChildrenGo) {
+    // Were the window's children freed first, the module's reference to its
+    // form would dangle and the unload would free it a second time.
+    ModuleLibrary module(QString::fromUtf8(QTI_MODULE_PATH));
+    QPointer<QWidget> form = loadForm(module);
+    ASSERT_TRUE(form);
+    {
+        HostWindow window(module);
+        window.embed(form);
+    }
+    EXPECT_TRUE(form.isNull());
+    EXPECT_FALSE(module.loaded());
+    QPointer<QWidget> again = loadForm(module); // a fresh load works after it
+    EXPECT_TRUE(again);
+    module.unload();
+}
+
+TEST(ModuleLibrary, ALibraryThatCannotBeLoadedSaysWhy) {
+    try {
+        ModuleLibrary module(u"/nonexistent/libCNmVosel.so"_s);
+        FAIL() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/libCNmVosel.so"), std::string::npos)
+            << e.what();
+    }
+}

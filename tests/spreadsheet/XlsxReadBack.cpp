@@ -1,0 +1,154 @@
+#include "XlsxReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace fixture {
+namespace {
+
+QByteArray part(const QString& path, const QString& name) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, name});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0) {
+        ADD_FAILURE() << "cannot unzip " << name.toStdString() << " from " << path.toStdString();
+        return {};
+    }
+    return unzip.readAllStandardOutput();
+}
+
+// "AB12" -> (12, 28)
+std::pair<int, int> cellRef(QStringView ref) {
+    int column = 0, i = 0;
+    while (i < ref.size() && ref[i].isLetter())
+        column = column * 26 + (ref[i++].unicode() - u'A' + 1);
+    return {ref.mid(i).toInt(), column};
+}
+
+void check(const QXmlStreamReader& xml, const QString& name) {
+    if (xml.hasError())
+        ADD_FAILURE() << name.toStdString() << ": " << xml.errorString().toStdString();
+}
+
+QStringList members(const QString& path) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0) {
+        ADD_FAILURE() << "cannot list " << path.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(unzip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList sharedStrings(const QString& path) {
+    const QString name = QStringLiteral("xl/sharedStrings.xml");
+    QStringList out;
+    if (!members(path).contains(name)) // a workbook without texts has none
+        return out;
+    QXmlStreamReader xml(part(path, name));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"si")
+            out << QString();
+        else if (xml.name() == u"t" && !out.isEmpty())
+            out.last() += xml.readElementText();
+    }
+    check(xml, name);
+    return out;
+}
+
+struct Style {
+    double fontSize = 0;
+    bool bold = false;
+    int numFmtId = 0;
+};
+
+std::vector<Style> cellStyles(const QString& path) {
+    const QString name = QStringLiteral("xl/styles.xml");
+    QXmlStreamReader xml(part(path, name));
+    std::vector<Style> fonts, xfs;
+    QString sectionName;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto n = xml.name();
+            if (n == u"fonts" || n == u"cellXfs" || n == u"cellStyleXfs")
+                sectionName = n.toString();
+            else if (sectionName == u"fonts" && n == u"font")
+                fonts.emplace_back();
+            else if (sectionName == u"fonts" && n == u"b")
+                fonts.back().bold = true;
+            else if (sectionName == u"fonts" && n == u"sz")
+                fonts.back().fontSize = xml.attributes().value(QStringLiteral("val")).toDouble();
+            else if (sectionName == u"cellXfs" && n == u"xf") {
+                Style s = fonts.at(xml.attributes().value(QStringLiteral("fontId")).toInt());
+                s.numFmtId = xml.attributes().value(QStringLiteral("numFmtId")).toInt();
+                xfs.push_back(s);
+            }
+        } else if (xml.isEndElement() && xml.name() == sectionName) {
+            sectionName.clear();
+        }
+    }
+    check(xml, name);
+    return xfs;
+}
+
+} // namespace
+
+XlsxCell XlsxBook::at(int sheet, int row, int column) const {
+    const auto& cells = sheets.at(sheet).cells;
+    const auto it = cells.find({row, column});
+    return it == cells.end() ? XlsxCell{} : it->second;
+}
+
+XlsxBook readXlsx(const QString& path) {
+    XlsxBook book;
+    {
+        const QString name = QStringLiteral("xl/workbook.xml");
+        QXmlStreamReader xml(part(path, name));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"sheet")
+                book.sheets.push_back(
+                    {xml.attributes().value(QStringLiteral("name")).toString(), {}});
+            else if (xml.isStartElement() && xml.name() == u"workbookView")
+                book.activeSheet = xml.attributes().value(QStringLiteral("activeTab")).toInt();
+        }
+        check(xml, name);
+    }
+    const QStringList strings = sharedStrings(path);
+    const std::vector<Style> styles = cellStyles(path);
+    for (std::size_t i = 0; i < book.sheets.size(); ++i) {
+        const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
+        QXmlStreamReader xml(part(path, name));
+        XlsxCell* cell = nullptr;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"c") {
+                const auto attrs = xml.attributes();
+                cell = &book.sheets[i].cells[cellRef(attrs.value(QStringLiteral("r")))];
+                cell->type = attrs.hasAttribute(QStringLiteral("t"))
+                                 ? attrs.value(QStringLiteral("t")).toString()
+                                 : QStringLiteral("n");
+                const Style& s = styles.at(attrs.value(QStringLiteral("s")).toInt());
+                cell->fontSize = s.fontSize;
+                cell->bold = s.bold;
+                cell->numFmtId = s.numFmtId;
+            } else if (xml.name() == u"v" && cell) {
+                cell->text = xml.readElementText();
+                if (cell->type == u"s")
+                    cell->text = strings.value(cell->text.toInt());
+            }
+        }
+        check(xml, name);
+    }
+    return book;
+}
+
+} // namespace fixture
