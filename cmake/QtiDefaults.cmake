@@ -23,12 +23,13 @@ if(QTI_SANITIZE)
     add_link_options(${qti_san})
 endif()
 
-# qti_add_gtest(NAME [QT_MAIN] SOURCES ... LIBS ...)
+# qti_add_gtest(NAME [QT_MAIN] SOURCES ... LIBS ... [FIXTURES ...])
 # One test binary per area; every test case becomes a ctest entry, run on Qt's
 # offscreen platform with the sanitizers' options of the project. QT_MAIN links
 # a main() that creates a QApplication before the tests run (widget tests).
+# FIXTURES names the ctest fixtures every test case needs (a database server).
 function(qti_add_gtest name)
-    cmake_parse_arguments(arg "QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(arg "QT_MAIN" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE qti_warnings GTest::gtest GTest::gmock Qt6::Core ${arg_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
@@ -38,9 +39,14 @@ function(qti_add_gtest name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
+    set(fixtures)
+    if(arg_FIXTURES)
+        set(fixtures PROPERTIES FIXTURES_REQUIRED "${arg_FIXTURES}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60)
+        DISCOVERY_TIMEOUT 60
+        ${fixtures})
     # gtest_discover_tests flattens its PROPERTIES into one list, which keeps
     # only the first entry of an ENVIRONMENT value; a script that ctest reads
     # after the discovery sets the whole value on the tests found.

@@ -1,0 +1,189 @@
+#include "Backend.h"
+#include "Binding.h"
+#include "DateText.h"
+#include "appserver/Sqlite.h"
+#include "rtl/Exceptions.h"
+
+#include <QByteArray>
+
+namespace appserver {
+
+namespace {
+
+using data::FieldType;
+
+QString sqliteMarker(int index) {
+    return QStringLiteral("?%1").arg(index + 1);
+}
+
+// The column's type from its declared type, as the schema writes it; Unknown
+// for an expression column or a type name this table does not know.
+data::ColumnInfo declaredColumn(const char* name, const char* declType) {
+    data::ColumnInfo info{QString::fromUtf8(name), FieldType::Unknown, 0};
+    if (!declType)
+        return info;
+    const QByteArray decl = QByteArray(declType).toUpper().simplified();
+    const qsizetype open = decl.indexOf('(');
+    const QByteArray base = (open < 0 ? decl : decl.left(open)).trimmed();
+    if (open >= 0)
+        info.size = decl.mid(open + 1).split(')').value(0).split(',').value(0).trimmed().toInt();
+    if (base == "SMALLINT" || base == "INT2" || base == "TINYINT")
+        info.type = FieldType::SmallInt;
+    else if (base == "BIGINT" || base == "INT8")
+        info.type = FieldType::LargeInt;
+    else if (base.contains("INT"))
+        info.type = FieldType::Integer;
+    else if (base == "CHAR" || base == "CHARACTER" || base == "NCHAR")
+        info.type = FieldType::FixedChar;
+    else if (base.contains("CHAR") || base == "TEXT" || base == "CLOB")
+        info.type = FieldType::String;
+    else if (base.contains("DOUB") || base.contains("FLOA") || base == "REAL" ||
+             base == "NUMERIC" || base == "DECIMAL")
+        info.type = FieldType::Float;
+    else if (base.startsWith("TIMESTAMP") || base == "DATETIME")
+        info.type = FieldType::DateTime;
+    else if (base == "DATE")
+        info.type = FieldType::Date;
+    else if (base.startsWith("TIME"))
+        info.type = FieldType::Time;
+    else if (base == "BOOLEAN" || base == "BOOL")
+        info.type = FieldType::Boolean;
+    else if (base == "BLOB" || base == "BYTEA")
+        info.type = FieldType::Blob;
+    if (info.type != FieldType::FixedChar && info.type != FieldType::String)
+        info.size = 0;
+    return info;
+}
+
+FieldType typeOfValue(int storageClass) {
+    switch (storageClass) {
+    case SQLITE_INTEGER:
+        return FieldType::LargeInt;
+    case SQLITE_TEXT:
+        return FieldType::String;
+    case SQLITE_BLOB:
+        return FieldType::Blob;
+    default:
+        return FieldType::Float; // a real, or a null that tells nothing
+    }
+}
+
+class SqliteBackend final : public Backend {
+public:
+    explicit SqliteBackend(const QString& path)
+        : db_(path, sqlite::Database::Mode::ReadOnly) {
+        // LIKE tells letter case apart, as on PostgreSQL.
+        db_.exec("PRAGMA case_sensitive_like = ON");
+    }
+
+    void execute(const QString& commandText, const data::TParams& params,
+                 data::RowSink& sink) override {
+        const BoundStatement bound = bindParameters(commandText, params, sqliteMarker);
+        sqlite::Statement stmt(db_, bound.text.toUtf8());
+        bind(stmt, bound.values);
+
+        const int n = stmt.columnCount();
+        std::vector<data::ColumnInfo> columns;
+        columns.reserve(std::size_t(n));
+        for (int c = 0; c < n; ++c)
+            columns.push_back(declaredColumn(stmt.columnName(c), stmt.columnDeclType(c)));
+
+        bool hasRow = stmt.step();
+        // Expression columns have no declared type: the first row tells.
+        for (int c = 0; c < n; ++c) {
+            if (columns[std::size_t(c)].type == FieldType::Unknown)
+                columns[std::size_t(c)].type =
+                    typeOfValue(hasRow ? stmt.columnType(c) : SQLITE_NULL);
+        }
+        std::vector<bool> isDate(columns.size());
+        for (int c = 0; c < n; ++c)
+            isDate[std::size_t(c)] = data::isDateTimeType(columns[std::size_t(c)].type);
+
+        sink.columns(columns);
+        for (; hasRow; hasRow = stmt.step()) {
+            sink.beginRow();
+            for (int c = 0; c < n; ++c)
+                readValue(stmt, c, isDate[std::size_t(c)], columns[std::size_t(c)], sink);
+            sink.endRow();
+        }
+    }
+
+private:
+    static void bind(sqlite::Statement& stmt, const std::vector<BoundValue>& values) {
+        using Kind = BoundValue::Kind;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int position = int(i) + 1;
+            const BoundValue& v = values[i];
+            switch (v.kind) {
+            case Kind::Null:
+                stmt.bindNull(position);
+                break;
+            case Kind::Integer:
+            case Kind::Boolean:
+                stmt.bindInt64(position, v.integer);
+                break;
+            case Kind::Float:
+                stmt.bindDouble(position, v.number);
+                break;
+            case Kind::DateTime:
+                stmt.bindText(position, formatIsoDateTime(rtl::TDateTime(v.number)));
+                break;
+            case Kind::Text:
+                stmt.bindText(position, v.bytes);
+                break;
+            case Kind::Blob:
+                stmt.bindBlob(position, v.bytes);
+                break;
+            }
+        }
+    }
+
+    static void readValue(const sqlite::Statement& stmt, int c, bool isDate,
+                          const data::ColumnInfo& column, data::RowSink& sink) {
+        switch (stmt.columnType(c)) {
+        case SQLITE_NULL:
+            sink.setNull(c);
+            return;
+        case SQLITE_INTEGER:
+            sink.setInteger(c, stmt.columnInt64(c));
+            return;
+        case SQLITE_FLOAT:
+            sink.setFloat(c, stmt.columnDouble(c));
+            return;
+        case SQLITE_BLOB:
+            sink.setBlob(c, stmt.columnBlob(c));
+            return;
+        default:
+            break;
+        }
+        const char* text = stmt.columnText(c);
+        const int length = stmt.columnBytes(c);
+        if (!isDate) {
+            sink.setText(c, text, length);
+            return;
+        }
+        rtl::TDateTime value;
+        if (!parseIsoDateTime(text, std::size_t(length), value))
+            throw rtl::Exception(QStringLiteral("La columna %1 tiene una fecha no válida: \"%2\"")
+                                     .arg(column.name, QString::fromUtf8(text, length)));
+        sink.setDateTime(c, value);
+    }
+
+    sqlite::Database db_;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> connectSqlite(const ConnectionContext& context) {
+    try {
+        return std::make_unique<SqliteBackend>(context.alias);
+    } catch (const rtl::Exception& e) {
+        throw rtl::Exception(
+            QStringLiteral(
+                "No se pudo conectar con la base de datos \"%1\" (protocolo sqlite, servidor "
+                "local): %2")
+                .arg(context.alias, e.message()));
+    }
+}
+
+} // namespace appserver
