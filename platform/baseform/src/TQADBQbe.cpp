@@ -180,6 +180,10 @@ void TQADBQbe::SetDataset(data::SClientDataSet* dataSet) {
     textoBase_ = dataSet ? dataSet->CommandText() : QString();
 }
 
+QString TQADBQbe::TextoConsulta() const {
+    return dataSet_ ? dataSet_->CommandText() : QString();
+}
+
 void TQADBQbe::Inicializar(bool pBoAuditoria) {
     auditoria_ = pBoAuditoria;
     condiciones_.clear();

@@ -57,6 +57,8 @@ class TQADBQbe : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
     Q_PROPERTY(QString CodigoEmpresa READ CodigoEmpresa WRITE SetCodigoEmpresa)
+    /// The command text of the data set bound, as the last run left it.
+    Q_PROPERTY(QString TextoConsulta READ TextoConsulta)
 
 public:
     explicit TQADBQbe(QObject* parent = nullptr);
@@ -71,6 +73,8 @@ public:
     data::SClientDataSet* Dataset() const { return dataSet_; }
     /// The command text as bound by SetDataset.
     const QString& TextoBase() const { return textoBase_; }
+    /// The data set's command text now; empty without a data set.
+    QString TextoConsulta() const;
 
     /// Starts afresh on the data set bound: forgets the conditions of earlier
     /// runs. `pBoAuditoria` (the user is audited) is kept for the owner to
