@@ -38,9 +38,14 @@ function(qti_add_gtest name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
+    # Sanitizer options and the source and build folders are compiled into
+    # each binary: the test discovery keeps only the first entry of an
+    # ENVIRONMENT list, so the platform is the one variable given there.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerOptions.cpp)
+    target_compile_definitions(${name} PRIVATE
+        QTI_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QTI_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT
-            "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;QTI_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTI_BINARY_DIR=${PROJECT_BINARY_DIR}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
