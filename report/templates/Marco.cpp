@@ -21,7 +21,7 @@ QString CampoMes(int k) {
 }
 
 QStringList VariablesDeclaradas(bool pBoEstandar) {
-    QStringList names;
+    QStringList names{QString::fromUtf16(CategoriaVariables)};
     for (int k = 1; k <= 12; ++k)
         names << QStringLiteral("gStMes") + QString::number(k);
     names << QStringLiteral("gStDescripcion") << QStringLiteral("gDtFecInic")

@@ -29,13 +29,14 @@ QString CampoMes(int k);
 /// Category of the variable list; the leading blank marks a category.
 inline constexpr char16_t CategoriaVariables[] = u" Globales";
 
-/// The variables a template declares in its list, in order: gStMes1 to
-/// gStMes12, gStDescripcion, gDtFecInic, gDtFecFina, gStCodUsua,
-/// gStDateFormat, and for the standard template gStDirFirm and gBoIncCarg.
+/// A template's variable list, in order: the category " Globales", then the
+/// declared variables gStMes1 to gStMes12, gStDescripcion, gDtFecInic,
+/// gDtFecFina, gStCodUsua, gStDateFormat, and for the standard template
+/// gStDirFirm and gBoIncCarg.
 QStringList VariablesDeclaradas(bool pBoEstandar);
 
-/// Declares the variables in the report, each with an empty value: the
-/// get-value handler alone gives them values.
+/// Declares the variable list in the report, each entry with an empty value:
+/// the get-value handler alone gives the variables values.
 void DeclararVariables(reportkit::Report& pReporte, bool pBoEstandar);
 
 /// The settings of the data module's PDF export `frxPDFExport`: subject

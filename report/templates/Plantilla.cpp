@@ -130,7 +130,7 @@ void TPlantilla::AgregarEncabezados(Band& band, const TMedidas& m) {
     total.stretchToBand = m.altoIgual;
 }
 
-void TPlantilla::AgregarSecciones(const TMedidas& m) {
+void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Band&)>& conceptos) {
     const double ancho = report_.page.contentWidth();
     Band* clave = report_.findBand(QStringLiteral("GroupHeader1"));
 
@@ -149,6 +149,7 @@ void TPlantilla::AgregarSecciones(const TMedidas& m) {
     fila.dataSource = datos_.Alias();
     fondo_ = &Texto(fila, QStringLiteral("MmoFondo"), 0, 0, ancho, 3, QString(), 6);
     fondo_->stretchToBand = true;
+    conceptos(fila);
     QString suma;
     for (int k = 1; k <= 12; ++k) {
         const QString campo = QLatin1Char('<') + Ref(CampoMes(k)) + u'>';

@@ -111,10 +111,12 @@ protected:
     QString Celda(const QString& field) const { return QLatin1Char('[') + Ref(field) + u']'; }
     /// The twelve month headings and "TOTAL" at `top` of the key header.
     void AgregarEncabezados(reportkit::Band& band, const TMedidas& m);
-    /// Type group header, data row (without its concept cells), type group
-    /// footer and key group footer, with their handlers; the key group
-    /// header must have been added before.
-    void AgregarSecciones(const TMedidas& m);
+    /// Type group header, data row, type group footer and key group footer,
+    /// with their handlers; the key group header must have been added
+    /// before. `conceptos` adds the row's concept cells, after its background
+    /// and before its amounts.
+    void AgregarSecciones(const TMedidas& m,
+                          const std::function<void(reportkit::Band&)>& conceptos);
     /// Binds the key group header's handler, declares the variables and sets
     /// the page; called by the derived constructors once every band is there.
     void Terminar(bool estandar);

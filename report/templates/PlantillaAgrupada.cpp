@@ -87,13 +87,13 @@ TPlantillaAgrupada::TPlantillaAgrupada(const TClaveAgrupada& clave, TDataSetLink
     e.crecenTextos = false;
     AgregarEncabezadoPagina(e);
     AgregarEncabezadoClave();
-    AgregarSecciones(medidas);
-    Band& fila = *report_.findBand(QStringLiteral("MasterData1"));
-    TextObject& concepto =
-        Texto(fila, QStringLiteral("MmoConcepto"), 0, 0, 39, 3,
-              Celda(QStringLiteral("COD_CONC")) + u' ' + Celda(QStringLiteral("NOM_CONC")), 6);
-    concepto.hAlign = HAlign::Justify;
-    concepto.canGrow = true;
+    AgregarSecciones(medidas, [this](Band& fila) {
+        TextObject& concepto =
+            Texto(fila, QStringLiteral("MmoConcepto"), 0, 0, 39, 3,
+                  Celda(QStringLiteral("COD_CONC")) + u' ' + Celda(QStringLiteral("NOM_CONC")), 6);
+        concepto.hAlign = HAlign::Justify;
+        concepto.canGrow = true;
+    });
     AgregarPiePagina();
     Terminar(false);
 }

@@ -71,11 +71,11 @@ TPlantillaEstandar::TPlantillaEstandar(TDataSetLink& datos, TDataSetLink& empres
     e.crecenTextos = true;
     AgregarEncabezadoPagina(e);
     AgregarEncabezadoEmpleado();
-    AgregarSecciones(medidas);
-    Band& fila = *report_.findBand(QStringLiteral("MasterData1"));
-    Texto(fila, QStringLiteral("MmoCodConc"), 0, 0, 7, 3, Celda(QStringLiteral("COD_CONC")), 6);
-    Texto(fila, QStringLiteral("MmoNomConc"), 7, 0, 32, 3, Celda(QStringLiteral("NOM_CONC")), 6)
-        .canGrow = true;
+    AgregarSecciones(medidas, [this](Band& fila) {
+        Texto(fila, QStringLiteral("MmoCodConc"), 0, 0, 7, 3, Celda(QStringLiteral("COD_CONC")), 6);
+        Texto(fila, QStringLiteral("MmoNomConc"), 7, 0, 32, 3, Celda(QStringLiteral("NOM_CONC")), 6)
+            .canGrow = true;
+    });
     AgregarResumen();
     AgregarPiePagina();
     Terminar(true);
