@@ -37,9 +37,9 @@ TextObject& importeCelda(TextObject& t) {
 
 } // namespace
 
-std::unique_ptr<TDataSetLink> CrearEnlaceEmpresa(data::TDataSet& pCdsGnEmpre) {
+std::unique_ptr<TDataSetLink> CrearEnlaceEmpresa(data::TDataSet* pCdsGnEmpre) {
     return std::make_unique<TDataSetLink>(
-        QStringLiteral("frxDBDtsGnEmpre"), QStringLiteral("QryEmpre"), &pCdsGnEmpre,
+        QStringLiteral("frxDBDtsGnEmpre"), QStringLiteral("QryEmpre"), pCdsGnEmpre,
         QStringList{QStringLiteral("COD_EMPR"), QStringLiteral("INI_EMPR"),
                     QStringLiteral("NOM_EMPR"), QStringLiteral("BMP_REPO"),
                     QStringLiteral("NIT_EMPR"), QStringLiteral("PAI_EMPR")});

@@ -38,9 +38,9 @@ struct TEstadoScript {
 };
 
 /// The company's data-set link frxDBDtsGnEmpre, alias QryEmpre, over the
-/// parameter form's company data set (not owned): COD_EMPR, INI_EMPR,
-/// NOM_EMPR, BMP_REPO, NIT_EMPR and PAI_EMPR.
-std::unique_ptr<TDataSetLink> CrearEnlaceEmpresa(data::TDataSet& pCdsGnEmpre);
+/// parameter form's company data set (not owned; null until it is bound):
+/// COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR and PAI_EMPR.
+std::unique_ptr<TDataSetLink> CrearEnlaceEmpresa(data::TDataSet* pCdsGnEmpre);
 
 class TPlantilla {
 public:

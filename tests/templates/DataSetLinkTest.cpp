@@ -58,7 +58,7 @@ TEST(DataSetLink, TheWalkOpensAClosedDataSetAndLeavesItOpenUnlessToldToClose) {
         auto company = fixture::company();
         auto link = CrearEnlaceEstandar(*rows);
         link->CloseDataSource = close;
-        auto empresa = CrearEnlaceEmpresa(*company);
+        auto empresa = CrearEnlaceEmpresa(company.get());
         TPlantillaEstandar plantilla(*link, *empresa);
         const auto v = fixture::valores(0);
         plantilla.OnGetValue = [&](const QString& n, rtl::Variant& value) {

@@ -18,7 +18,7 @@ template <class T> struct Setup {
     std::unique_ptr<data::TClientDataSet> empresaRows = company();
     std::unique_ptr<Plantillas::TDataSetLink> link;
     std::unique_ptr<Plantillas::TDataSetLink> empresa =
-        Plantillas::CrearEnlaceEmpresa(*empresaRows);
+        Plantillas::CrearEnlaceEmpresa(empresaRows.get());
     std::unique_ptr<T> plantilla;
     Plantillas::TValoresPlantilla valores;
 

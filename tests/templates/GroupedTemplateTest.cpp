@@ -29,13 +29,23 @@ LineaAgrupada linea(int clave, const char16_t* nombre, int concepto, const char1
             meses};
 }
 
-int greyRows(const reportkit::PreparedReport& r, int page) {
-    int n = 0;
+// Tops of the grey row backgrounds of a page.
+std::vector<float> greyRows(const reportkit::PreparedReport& r, int page) {
+    std::vector<float> tops;
     const reportkit::PreparedPage& p = r.pages().at(std::size_t(page));
     for (const reportkit::Item& it : p.items())
         if (it.kind == reportkit::ItemKind::Rect && r.style(it).fill == qRgb(233, 233, 233))
-            ++n;
-    return n;
+            tops.push_back(it.y);
+    return tops;
+}
+
+float topOf(const reportkit::PreparedReport& r, int page, const QString& text) {
+    const reportkit::PreparedPage& p = r.pages().at(std::size_t(page));
+    for (const reportkit::Item& it : p.items())
+        if (it.kind == reportkit::ItemKind::Text && p.text(it) == text)
+            return it.y;
+    ADD_FAILURE() << "no text " << text.toStdString();
+    return -1;
 }
 
 } // namespace
@@ -60,7 +70,9 @@ TEST(GroupedTemplate, IncomeComesFirstAndTheNetLineAddsAbsoluteMonthDifferences)
               amounts({QStringLiteral("1.000,00"), QStringLiteral("1.500,00")},
                       QStringLiteral("2.500,00")));
     // Rows alternate: the first of the two is grey, the second white.
-    EXPECT_EQ(greyRows(r, 0), 1);
+    const std::vector<float> grey = greyRows(r, 0);
+    ASSERT_EQ(grey.size(), 1u);
+    EXPECT_FLOAT_EQ(grey[0], topOf(r, 0, QStringLiteral("1 Concepto 1")));
 }
 
 TEST(GroupedTemplate, TypesEAndAEachHaveTheirOwnDeductionSectionAndBothLowerTheNet) {
@@ -187,4 +199,53 @@ TEST(GroupedTemplate, TheFourKeysDifferInTitleOutlineAndDescription) {
         EXPECT_TRUE(
             t.contains(QString::fromUtf16(c.descripcion) + QStringLiteral(" - Acumulados")));
     }
+}
+
+TEST(GroupedTemplate, ALongConceptNameGrowsTheWholeRow) {
+    Grouped g(TAgrupamiento::CentroCostos,
+              {{rtl::Variant(100),
+                QStringLiteral("Administración"),
+                1,
+                QStringLiteral("Bonificación extraordinaria por cumplimiento de metas anuales"),
+                QStringLiteral("I"),
+                {1000}}});
+    const reportkit::PreparedReport r = g.prepare();
+    const reportkit::PreparedPage& page = r.pages()[0];
+    const reportkit::Item* conceptCell = nullptr;
+    const reportkit::Item* amount = nullptr;
+    const reportkit::Item* grey = nullptr;
+    for (const reportkit::Item& it : page.items()) {
+        if (it.kind == reportkit::ItemKind::Rect && r.style(it).fill == qRgb(233, 233, 233))
+            grey = &it;
+        if (it.kind != reportkit::ItemKind::Text)
+            continue;
+        if (page.text(it).startsWith(QStringLiteral("1 Bonificación")))
+            conceptCell = &it;
+        else if (!amount && page.text(it) == QStringLiteral("1.000,00"))
+            amount = &it;
+    }
+    ASSERT_TRUE(conceptCell && amount && grey);
+    EXPECT_TRUE(page.text(*conceptCell).contains(u'\n')); // wrapped
+    EXPECT_GT(conceptCell->box().height(), 3.0);
+    // The month cell and the background take the row's height; the amount
+    // stays vertically centred in it.
+    EXPECT_NEAR(amount->box().top(), conceptCell->box().top(), 1e-3);
+    EXPECT_NEAR(amount->box().height(), conceptCell->box().height(), 1e-2);
+    EXPECT_NEAR(grey->box().height(), conceptCell->box().height(), 1e-2);
+    EXPECT_GT(amount->dy / 100.0, amount->box().height() / 2);
+}
+
+TEST(Templates, AnEmptyDataSetStillPrintsThePageHeaderAndFooter) {
+    Grouped grouped(TAgrupamiento::CentroCostos, {});
+    const reportkit::PreparedReport g = grouped.prepare();
+    ASSERT_EQ(g.pageCount(), 1);
+    EXPECT_TRUE(pageTexts(g, 0).contains(QStringLiteral("Brisvane")));
+    EXPECT_FALSE(pageTexts(g, 0).contains(neto));
+
+    fixture::Standard standard({});
+    const reportkit::PreparedReport s = standard.prepare();
+    ASSERT_EQ(s.pageCount(), 1); // the summary, with nothing to total
+    EXPECT_EQ(
+        textsAfter(pageTexts(s, 0), QStringLiteral("TOTAL GENERAL DEVENGADOS ............"), 1),
+        QStringList{QStringLiteral("0,00")});
 }
