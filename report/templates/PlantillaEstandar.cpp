@@ -117,15 +117,20 @@ void TPlantillaEstandar::AgregarEncabezadoEmpleado() {
           negrita(QStringLiteral("C. COSTOS:")) + QString(10, u' ') +
               Celda(QStringLiteral("NOM_CCOS")));
 
-    const auto fecha = reportkit::DisplayFormat::formatDateTime(fechaCorta);
+    // A caption and a date fill their 34 mm to the last tenth: one line, as
+    // the block is laid out, rather than the date alone on a second one.
+    auto fecha = [&](const QString& name, double left, const QString& caption,
+                     const QString& field) {
+        TextObject& t = linea(name, left, 8, 34, negrita(caption) + blanco + Celda(field));
+        t.displayFormat = reportkit::DisplayFormat::formatDateTime(fechaCorta);
+        t.wordWrap = false;
+    };
     linea(QStringLiteral("MmoContrato"), 0, 8, 39,
           negrita(QStringLiteral("Nro. Contrato:")) + blanco + Celda(QStringLiteral("NRO_CONT")));
-    linea(QStringLiteral("MmoFecContrato"), 39, 8, 34,
-          negrita(QStringLiteral("Fec Contrato:")) + blanco + Celda(QStringLiteral("FEC_CONT")))
-        .displayFormat = fecha;
-    linea(QStringLiteral("MmoFecIngreso"), 73, 8, 34,
-          negrita(QStringLiteral("Fec Ingreso:")) + blanco + Celda(QStringLiteral("FEC_INGR")))
-        .displayFormat = fecha;
+    fecha(QStringLiteral("MmoFecContrato"), 39, QStringLiteral("Fec Contrato:"),
+          QStringLiteral("FEC_CONT"));
+    fecha(QStringLiteral("MmoFecIngreso"), 73, QStringLiteral("Fec Ingreso:"),
+          QStringLiteral("FEC_INGR"));
     linea(QStringLiteral("MmoIndActividad"), 107, 8, 34,
           negrita(QStringLiteral("Ind. Actividad:")) + blanco + Celda(QStringLiteral("IND_ACTI")));
     memo32_ = &linea(QStringLiteral("Memo32"), 141, 8, 51,
