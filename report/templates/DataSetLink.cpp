@@ -18,7 +18,15 @@ TDataSetLink::TDataSetLink(QString name, QString alias, data::TDataSet* dataSet,
     : name_(std::move(name))
     , alias_(std::move(alias))
     , dataSet_(dataSet)
-    , fieldAliases_(std::move(fieldAliases)) {}
+    , fieldAliases_(std::move(fieldAliases)) {
+    for (const QString& entry : fieldAliases_) {
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            aliases_.emplace_back(entry, entry);
+        else
+            aliases_.emplace_back(entry.mid(equals + 1), entry.left(equals));
+    }
+}
 
 data::TDataSet& TDataSetLink::dataSet() const {
     if (!dataSet_)
@@ -59,16 +67,20 @@ int TDataSetLink::recordCount() const {
 }
 
 QString TDataSetLink::fieldOf(const QString& name) const {
-    if (fieldAliases_.isEmpty())
-        return dataSet_ && hasField(*dataSet_, name) ? name : QString();
-    for (const QString& entry : fieldAliases_) {
-        const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        const QString field = equals < 0 ? entry : entry.left(equals);
-        const QString alias = equals < 0 ? entry : entry.mid(equals + 1);
-        if (alias.compare(name, Qt::CaseInsensitive) == 0)
-            return field;
-    }
-    return QString();
+    if (aliases_.empty())
+        return name;
+    // Cells ask for the same few names on every row.
+    const auto known = resolved_.constFind(name);
+    if (known != resolved_.constEnd())
+        return *known;
+    QString field;
+    for (const auto& [alias, aliased] : aliases_)
+        if (alias.compare(name, Qt::CaseInsensitive) == 0) {
+            field = aliased;
+            break;
+        }
+    resolved_.insert(name, field);
+    return field;
 }
 
 bool TDataSetLink::fieldExists(const QString& name) const {
@@ -80,7 +92,13 @@ rtl::Variant TDataSetLink::fieldValue(const QString& name) const {
     const QString field = fieldOf(name);
     if (field.isEmpty())
         throw rtl::Exception(QStringLiteral("%1: Field '%2' not found").arg(name_, name));
-    return dataSet().FieldByName(field).Value();
+    const data::TFields& fields = dataSet().Fields();
+    Found& f = found_[field];
+    if (f.index < 0 || f.index >= fields.Count() || fields[f.index].FieldName() != f.name) {
+        const data::TField& found = dataSet().FieldByName(field);
+        f = {found.Index(), found.FieldName()};
+    }
+    return fields[f.index].Value();
 }
 
 } // namespace Plantillas

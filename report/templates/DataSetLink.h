@@ -6,8 +6,12 @@
 #include "data/DataSet.h"
 #include "reportkit/DataSource.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace Plantillas {
 
@@ -49,14 +53,23 @@ public:
 
 private:
     data::TDataSet& dataSet() const;
-    /// The data set's field a name of the template stands for; empty when the
-    /// link does not expose it.
+    /// The data set's field a name of the template stands for: the name itself
+    /// without a field list, else the listed field; empty when the list lacks it.
     QString fieldOf(const QString& name) const;
 
     QString name_;
     QString alias_;
     data::TDataSet* dataSet_;
     QStringList fieldAliases_;
+    std::vector<std::pair<QString, QString>> aliases_; // (alias, field) of the list
+    mutable QHash<QString, QString> resolved_;         // name as asked -> field; "" none
+    // Position and name of a field when last found; checked on every use, as
+    // the data set may have made its fields again since.
+    struct Found {
+        int index = -1;
+        QString name;
+    };
+    mutable QHash<QString, Found> found_;
     bool walked_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "report/templates/DataSetLink.h"
 
 #include "TemplateData.h"
+#include "data/ClientDataSet.h"
 #include "report/templates/PlantillaEstandar.h"
 #include "rtl/Exceptions.h"
 
@@ -68,4 +69,30 @@ TEST(DataSetLink, TheWalkOpensAClosedDataSetAndLeavesItOpenUnlessToldToClose) {
         EXPECT_EQ(rows->Active(), !close);
         EXPECT_TRUE(company->Active()); // the company data set is never walked
     }
+}
+
+TEST(DataSetLink, ReadsTheRightFieldAfterTheDataSetMadeItsFieldsAgain) {
+    // The link remembers where it found a field; a data set created again
+    // with its fields in another order must not be read at the old place.
+    data::TClientDataSet ds(QStringLiteral("CdsAgrCrel"));
+    auto create = [&](const QStringList& order) {
+        ds.Close();
+        ds.FieldDefs().Clear();
+        for (const QString& name : order)
+            ds.FieldDefs().Add(name, data::FieldType::String, 10);
+        ds.CreateDataSet();
+        ds.Append();
+        for (const QString& name : order)
+            ds.FieldByName(name).SetAsString(name.toLower());
+        ds.Post();
+    };
+    TDataSetLink link(QStringLiteral("frxDBDtsAgrCrel"), QStringLiteral("CdsAgrCrel"), &ds,
+                      {QStringLiteral("COD_CARE"), QStringLiteral("NOM_CARE")});
+    create({QStringLiteral("COD_CARE"), QStringLiteral("NOM_CARE")});
+    EXPECT_EQ(link.fieldValue(QStringLiteral("NOM_CARE")).toString(), QStringLiteral("nom_care"));
+    create({QStringLiteral("NOM_CARE"), QStringLiteral("COD_CARE")});
+    EXPECT_EQ(link.fieldValue(QStringLiteral("NOM_CARE")).toString(), QStringLiteral("nom_care"));
+    EXPECT_EQ(link.fieldValue(QStringLiteral("COD_CARE")).toString(), QStringLiteral("cod_care"));
+    create({QStringLiteral("COD_CARE")});
+    EXPECT_THROW(link.fieldValue(QStringLiteral("NOM_CARE")), rtl::Exception);
 }
