@@ -242,6 +242,8 @@ void TPlantilla::ShowReport() {
     if (!preview_) {
         preview_ = std::make_unique<reportkit::PreviewWindow>(std::move(prepared));
         preview_->setObjectName(name_);
+        // Page setup prepares the template again, its script from zero.
+        preview_->setSourceReport(&report_);
         preview_->pdfOptions() = OpcionesFrxPDFExport();
         preview_->xlsxOptions() = OpcionesFrxXLSXExport1();
         preview_->setZoomMode(reportkit::PreviewWindow::ZoomMode::Percent);

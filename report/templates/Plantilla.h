@@ -67,8 +67,9 @@ public:
 
     /// Prepares the template and shows the pages in its preview window, made
     /// on the first showing and kept by the template (a top-level window,
-    /// zoom 100 %, the export settings of frxPDFExport and frxXLSXExport1);
-    /// the last prepared report is replaced. Needs a QApplication.
+    /// zoom 100 %, the export settings of frxPDFExport and frxXLSXExport1,
+    /// page setup preparing the template again); the last prepared report is
+    /// replaced. Needs a QApplication.
     void ShowReport();
     /// The preview window of the last showing; nullptr before the first.
     reportkit::PreviewWindow* PreviewWindow() const { return preview_.get(); }
@@ -117,8 +118,8 @@ protected:
     /// and before its amounts.
     void AgregarSecciones(const TMedidas& m,
                           const std::function<void(reportkit::Band&)>& conceptos);
-    /// Binds the key group header's handler, declares the variables and sets
-    /// the page; called by the derived constructors once every band is there.
+    /// Binds the key group header's handler and declares the variable list;
+    /// called by the derived constructors once every band is there.
     void Terminar(bool estandar);
 
     // Script -------------------------------------------------------------------
