@@ -23,6 +23,9 @@ double ColumnaMes(int k);
 inline constexpr double ColumnaTotal = 243.3;
 inline constexpr double AnchoColumna = 17.0;
 
+/// A frame or line "of width 2": two pixels at 96 dpi, millimetres.
+inline constexpr double LineaGruesa = 2 * 25.4 / 96;
+
 /// The month field of column k: "VAL_ACU1" .. "VAL_ACU9", "VAL_AC10" .. "VAL_AC12".
 QString CampoMes(int k);
 

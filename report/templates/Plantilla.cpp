@@ -17,8 +17,6 @@ using reportkit::VAlign;
 namespace {
 
 constexpr QRgb grisFila = qRgb(233, 233, 233);
-// A frame or line "of width 2": two pixels at 96 dpi.
-constexpr double lineaGruesa = 2 * 25.4 / 96;
 
 QString importe(double value) {
     return rtl::FormatFloat(QStringLiteral("#,##0.00"), value);
@@ -195,7 +193,7 @@ void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Ba
     pieClave.height = 7;
     if (clave)
         clave->footer = &pieClave;
-    pieClave.addLine(QStringLiteral("LinNeto"), 0, 2, ancho, 0).penWidth = lineaGruesa;
+    pieClave.addLine(QStringLiteral("LinNeto"), 0, 2, ancho, 0).penWidth = LineaGruesa;
     TextObject& neto = Texto(pieClave, QStringLiteral("MmoNeto"), 10.8, 3, 28.2, 3,
                              QStringLiteral("NETO A PAGAR"), 6, true);
     neto.hAlign = HAlign::Center;

@@ -114,7 +114,7 @@ void TPlantillaAgrupada::AgregarEncabezadoClave() {
     titulo.htmlTags = true;
     titulo.vAlign = VAlign::Center;
     titulo.frame.lines = reportkit::FrameAll;
-    titulo.frame.width = 2 * 25.4 / 96;
+    titulo.frame.width = LineaGruesa;
     titulo.canGrow = true;
     AgregarEncabezados(b, medidas);
 }
