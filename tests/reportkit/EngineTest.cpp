@@ -4,6 +4,7 @@
 #include "TableSource.h"
 #include "reportkit/Report.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +387,41 @@ TEST_F(Engine, PicturesFromBlobFieldsAreFittedAndCentred) {
     EXPECT_NEAR(box.width(), 40, 0.011);
     EXPECT_NEAR(box.height(), 20, 0.011);
     EXPECT_NEAR(box.top(), 10 + 10, 0.011); // centred in the 40 mm square: 10 mm down
+}
+
+TEST_F(Engine, LayoutsGetColumnHeadersOnEveryPageAndSystemValues) {
+    std::vector<std::tuple<const char*, const char*, const char*, double>> rows(14,
+                                                                                {"A", "I", "r", 1});
+    TableSource t = table(rows);
+    report.title = QStringLiteral("REPORTES DE NÓMINA");
+    Band& header = band(BandKind::PageHeader, "PageHeaderBand1", 10);
+    text(header, "Title", "[ReportTitle]", 0, 60);
+    text(header, "Stamp", "[Date] [Time]", 60, 40);
+    text(band(BandKind::ColumnHeader, "ColumnHeaderBand1", 5), "Cols", "Usuario");
+    text(data(t), "Row", "[Line#]");
+    Band& summary = band(BandKind::Summary, "SmmBndResumen", 5);
+    text(summary, "Count", "Número de Registros de Detalle: [DetailCount]", 0, 80);
+    // A handler may ask for the new page itself, as layouts do.
+    summary.beforePrint = [](Band& b, bool&) {
+        b.startNewPage = true;
+    };
+
+    const PreparedReport r = report.prepare();
+    // 80 mm of body less 10 of header and 5 of column header: 13 rows a page.
+    ASSERT_EQ(r.pageCount(), 3);
+    for (int p = 0; p < r.pageCount(); ++p) {
+        SCOPED_TRACE(p);
+        const QStringList texts = pageTexts(r, p);
+        EXPECT_EQ(texts.at(0), QStringLiteral("REPORTES DE NÓMINA"));
+        EXPECT_EQ(texts.at(2), QStringLiteral("Usuario"));
+    }
+    EXPECT_EQ(pageTexts(r, 1).mid(3), QStringList({QStringLiteral("14")}));
+    EXPECT_EQ(pageTexts(r, 2).back(), QStringLiteral("Número de Registros de Detalle: 14"));
+    // The date as the short date, the time as the long time, both of the
+    // moment the preparation started.
+    const QString stamp = pageTexts(r, 0).at(1);
+    EXPECT_EQ(stamp, rtl::DateToStr(r.preparedAt) + QLatin1Char(' ') +
+                         rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), r.preparedAt));
 }
 
 TEST_F(Engine, ProgressCanCancelThePreparation) {

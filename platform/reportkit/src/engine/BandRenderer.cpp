@@ -1,12 +1,10 @@
 #include "BandRenderer.h"
 
 #include "../layout/BandFit.h"
+#include "../output/Pictures.h"
 #include "CellText.h"
 #include "Display.h"
 #include "rtl/Exceptions.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +42,7 @@ BandRenderer::~BandRenderer() = default;
 
 // Compiling ---------------------------------------------------------------
 
-void BandRenderer::compileAll(const std::vector<Band*>& groups, Band* master) {
-    (void)master;
+void BandRenderer::compileAll(const std::vector<Band*>& groups) {
     for (const auto& b : report_.bands())
         if (b->child)
             parents_.emplace(b->child, b.get());
@@ -428,11 +425,7 @@ void BandRenderer::layoutPicture(const PictureObject& p, ObjectLayout& out) {
     }
     if (bytes.isEmpty())
         return;
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    QSize size = reader.size();
-    if (!size.isValid())
-        size = reader.read().size();
+    const QSize size = pictureSize(bytes);
     if (size.isEmpty())
         return;
     out.image = out_.imageIndex(bytes, size.width(), size.height());

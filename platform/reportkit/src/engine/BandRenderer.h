@@ -50,7 +50,7 @@ public:
 
     /// Compiles every text of the design, so that aggregates count from the
     /// first row and design errors show before anything prints.
-    void compileAll(const std::vector<Band*>& groups, Band* master);
+    void compileAll(const std::vector<Band*>& groups);
 
     BandLayout layoutBand(const Band& band);
     void place(const BandLayout& layout, PreparedPage& page, double left, double top);

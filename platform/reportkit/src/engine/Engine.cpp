@@ -134,7 +134,7 @@ PreparedReport Engine::Impl::run() {
     out_.preparedAt = state.preparedAt;
     classifyBands();
     checkStructure();
-    renderer_.compileAll(groups_, master_);
+    renderer_.compileAll(groups_);
 
     bool print = true;
     if (report_.beforePrint)

@@ -1,12 +1,35 @@
 #include "Pictures.h"
 
 #include <QBuffer>
+#include <QImageReader>
 
 namespace reportkit {
 
+QByteArray pictureFormat(const QByteArray& data) {
+    if (isPng(data))
+        return QByteArrayLiteral("png");
+    if (isJpeg(data))
+        return QByteArrayLiteral("jpeg");
+    if (data.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    if (data.startsWith("GIF8"))
+        return QByteArrayLiteral("gif");
+    return QByteArray();
+}
+
+QSize pictureSize(const QByteArray& data) {
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, pictureFormat(bytes));
+    QSize size = reader.size();
+    if (!size.isValid())
+        size = reader.read().size();
+    return size;
+}
+
 QImage decodePicture(const PreparedImage& image) {
     QImage img;
-    img.loadFromData(image.data);
+    img.loadFromData(image.data, pictureFormat(image.data).constData());
     return img;
 }
 

@@ -1,5 +1,7 @@
 #include "reportkit/Prepared.h"
 
+#include "rtl/Exceptions.h"
+
 #include <QCryptographicHash>
 
 #include <algorithm>
@@ -202,6 +204,8 @@ std::uint16_t PreparedReport::fontIndex(const FontSpec& font) {
     for (std::size_t i = 0; i < fonts_.size(); ++i)
         if (fonts_[i] == font)
             return std::uint16_t(i);
+    if (fonts_.size() >= 65535)
+        throw rtl::Exception(QStringLiteral("El informe usa demasiadas fuentes distintas"));
     fonts_.push_back(font);
     return std::uint16_t(fonts_.size() - 1);
 }
@@ -210,6 +214,8 @@ std::uint16_t PreparedReport::styleIndex(const ItemStyle& style) {
     const auto it = styleLookup_.find(style);
     if (it != styleLookup_.end())
         return it->second;
+    if (styles_.size() >= 65535)
+        throw rtl::Exception(QStringLiteral("El informe usa demasiados estilos distintos"));
     const auto index = std::uint16_t(styles_.size());
     styles_.push_back(style);
     styleLookup_.emplace(style, index);
@@ -220,6 +226,8 @@ std::uint16_t PreparedReport::numberFormatIndex(const QString& format) {
     const qsizetype i = numberFormats_.indexOf(format);
     if (i >= 0)
         return std::uint16_t(i);
+    if (numberFormats_.size() >= 65535)
+        throw rtl::Exception(QStringLiteral("El informe usa demasiados formatos distintos"));
     numberFormats_.append(format);
     return std::uint16_t(numberFormats_.size() - 1);
 }

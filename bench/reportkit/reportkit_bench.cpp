@@ -3,7 +3,7 @@
 //   preparation plus PDF export   vs  a bare libharu loop writing the same strings
 //   XLSX export                   vs  a bare libxlsxwriter loop writing the same cells
 //   memory of a prepared page
-// Usage: reportkit_bench [pages [runs]] (1000 pages, best of 3 runs by default).
+// Usage: reportkit_bench [pages [runs]] (1000 pages, best of 4 runs by default).
 // Prints the three figures side by side.
 #include "reportkit/Export.h"
 #include "reportkit/Fonts.h"
@@ -203,37 +203,49 @@ int main(int argc, char** argv) {
     (void)fontFace({QStringLiteral("Arial"), false, false}); // fonts resolved before timing
 
     // The machine is shared: each figure is the best of a few runs.
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
     double prepare = 1e9, pdf = 1e9, bare = 1e9, xlsx = 1e9, bareX = 1e9;
     PreparedReport prepared;
+    std::vector<Cell> cells;
+    cells.reserve(std::size_t(pages) * rowsPerPage * columns);
+    for (int p = 0; p < pages; ++p)
+        for (int r = 0; r < rowsPerPage; ++r)
+            for (int c = 0; c < columns; ++c)
+                cells.push_back(
+                    {p * (rowsPerPage + 3) + r + 2, c + 1, amount(p * rowsPerPage + r, c)});
+    auto timed = [](auto&& work) {
+        const auto start = Clock::now();
+        work();
+        return seconds(start, Clock::now());
+    };
     for (int run = 0; run < runs; ++run) {
-        const auto t0 = Clock::now();
-        prepared = design.report.prepare();
-        const auto t1 = Clock::now();
-        exportPdf(prepared, kitPdf);
-        const auto t2 = Clock::now();
-        prepare = std::min(prepare, seconds(t0, t1));
-        pdf = std::min(pdf, seconds(t1, t2));
-
+        prepare = std::min(prepare, timed([&] { prepared = design.report.prepare(); }));
         const Glyphs glyphs = collect(prepared);
-        const auto t3 = Clock::now();
-        bareHaru(glyphs, barePdf);
-        bare = std::min(bare, seconds(t3, Clock::now()));
-
-        std::vector<Cell> cells;
-        cells.reserve(std::size_t(pages) * rowsPerPage * columns);
-        for (int p = 0; p < pages; ++p)
-            for (int r = 0; r < rowsPerPage; ++r)
-                for (int c = 0; c < columns; ++c)
-                    cells.push_back(
-                        {p * (rowsPerPage + 3) + r + 2, c + 1, amount(p * rowsPerPage + r, c)});
-        const auto t5 = Clock::now();
-        exportXlsx(prepared, kitXlsx);
-        const auto t6 = Clock::now();
-        bareXlsx(cells, bareXlsxPath);
-        const auto t7 = Clock::now();
-        xlsx = std::min(xlsx, seconds(t5, t6));
-        bareX = std::min(bareX, seconds(t6, t7));
+        // Whichever writer runs first pays for the memory the other reuses:
+        // the order alternates from run to run.
+        auto kitPdfRun = [&] {
+            pdf = std::min(pdf, timed([&] { exportPdf(prepared, kitPdf); }));
+        };
+        auto barePdfRun = [&] {
+            bare = std::min(bare, timed([&] { bareHaru(glyphs, barePdf); }));
+        };
+        auto kitXlsxRun = [&] {
+            xlsx = std::min(xlsx, timed([&] { exportXlsx(prepared, kitXlsx); }));
+        };
+        auto bareXlsxRun = [&] {
+            bareX = std::min(bareX, timed([&] { bareXlsx(cells, bareXlsxPath); }));
+        };
+        if (run % 2 == 0) {
+            kitPdfRun();
+            barePdfRun();
+            kitXlsxRun();
+            bareXlsxRun();
+        } else {
+            barePdfRun();
+            kitPdfRun();
+            bareXlsxRun();
+            kitXlsxRun();
+        }
     }
 
     std::size_t largest = 0;
