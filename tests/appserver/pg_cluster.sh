@@ -89,7 +89,11 @@ if [ "$(id -u)" -eq 0 ] && ! id postgres >/dev/null 2>&1; then
     unavailable "se ejecuta como root y no existe el usuario postgres que sería dueño del servidor"
 fi
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/qti-pg.XXXXXX")
+# The server's user must reach the folder: as root, a TMPDIR of root's own may
+# be closed to it.
+tmp=${TMPDIR:-/tmp}
+[ "$(id -u)" -eq 0 ] && tmp=/tmp
+dir=$(mktemp -d "$tmp/qti-pg.XXXXXX")
 echo "$dir" >"$state/datadir"
 # From here on a failure takes the half-made cluster down with it.
 trap 'stop_cluster' ERR

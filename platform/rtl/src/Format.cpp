@@ -17,31 +17,12 @@ namespace {
         QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
 }
 
+// "%n" is the picture "#,##0.00" with the directive's number of decimals.
 QString withThousands(double value, int decimals) {
-    const FormatSettings& fs = formatSettings();
-    QString text = QString::number(std::fabs(value), 'f', decimals);
-    QString integer = text, fraction;
-    const int dot = int(text.indexOf(QLatin1Char('.')));
-    if (dot >= 0) {
-        integer = text.left(dot);
-        fraction = text.mid(dot + 1);
-    }
-    QString grouped;
-    const int n = int(integer.size());
-    for (int i = 0; i < n; ++i) {
-        grouped += integer[i];
-        const int left = n - i - 1;
-        if (left > 0 && left % 3 == 0)
-            grouped += fs.thousandSeparator;
-    }
-    QString out = grouped;
-    if (!fraction.isEmpty())
-        out += fs.decimalSeparator + fraction;
-    const bool zero =
-        QString(integer + fraction).count(QLatin1Char('0')) == integer.size() + fraction.size();
-    if (value < 0 && !zero)
-        out.prepend(QLatin1Char('-'));
-    return out;
+    QString picture = QStringLiteral("#,##0");
+    if (decimals > 0)
+        picture += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return FormatFloat(picture, value);
 }
 
 QString fixed(double value, int decimals) {

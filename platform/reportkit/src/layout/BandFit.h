@@ -1,0 +1,49 @@
+#pragma once
+// Growing and shifting the objects of a band: numbers in, numbers out.
+
+#include "reportkit/Objects.h"
+
+#include <span>
+#include <vector>
+
+namespace reportkit::layout {
+
+struct FitInput {
+    double left = 0, top = 0, width = 0, height = 0; // design box, millimetres
+    double needed = 0;                               // height the content needs
+    bool canGrow = false;
+    bool stretchToBand = false;
+    ShiftMode shift = ShiftMode::WhenOverlapped;
+};
+
+struct FitOutput {
+    double top = 0;
+    double height = 0;
+};
+
+struct FitResult {
+    std::vector<FitOutput> objects; // in input order
+    double height = 0;              // of the band
+};
+
+/// An object that can grow takes the height its content needs (never less
+/// than designed). An object moves down by the largest growth plus shift of
+/// the objects that end above it (at or before its top) and, for
+/// WhenOverlapped, overlap it horizontally. A band that can grow ends below
+/// its lowest object; then objects that stretch to the band keep their
+/// bottom's distance to the band's bottom.
+FitResult fitBand(std::span<const FitInput> objects, double bandHeight, bool bandCanGrow);
+
+/// Where bands go on a page: the space between the top of the body and the
+/// top of the page footer.
+struct PageSpace {
+    double top = 0;        // first free position, millimetres from the page's top
+    double bottom = 0;     // the body ends here
+    bool bodyEmpty = true; // nothing but the page's headers yet
+
+    /// A band of that height fits, or the page holds no body band yet (a band
+    /// taller than a whole page prints on its own page, cut at the bottom).
+    bool accepts(double height) const { return bodyEmpty || top + height <= bottom + 1e-6; }
+};
+
+} // namespace reportkit::layout

@@ -1,0 +1,23 @@
+#pragma once
+// Files written whole or not at all: through a temporary file beside the
+// target, renamed into place when complete.
+
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+namespace reportkit {
+
+/// Calls `write` with the path of a new temporary file in the target's
+/// folder; when it returns, the temporary file replaces the target. When it
+/// throws, the temporary file is removed and the error is rethrown as
+/// rtl::Exception "No se pudo escribir el archivo "<target>": <reason>"
+/// (ECancelled passes unchanged).
+void writeThroughTemporary(const QString& target,
+                           const std::function<void(const QString& temporaryPath)>& write);
+
+/// As writeThroughTemporary, for writers of a QIODevice.
+void writeAtomically(const QString& target, const std::function<void(QIODevice& out)>& write);
+
+} // namespace reportkit

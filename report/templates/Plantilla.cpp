@@ -1,0 +1,312 @@
+#include "report/templates/Plantilla.h"
+
+#include "report/templates/Marco.h"
+#include "reportkit/PreviewWindow.h"
+#include "rtl/Format.h"
+
+#include <cmath>
+
+namespace Plantillas {
+
+using reportkit::Band;
+using reportkit::BandKind;
+using reportkit::HAlign;
+using reportkit::TextObject;
+using reportkit::VAlign;
+
+namespace {
+
+constexpr QRgb grisFila = qRgb(233, 233, 233);
+
+QString importe(double value) {
+    return rtl::FormatFloat(QStringLiteral("#,##0.00"), value);
+}
+
+// A month amount; a field without value counts as 0, as the sums of the kit do.
+double monto(const rtl::Variant& v) {
+    return v.isEmptyOrNull() ? 0.0 : v.toDouble();
+}
+
+TextObject& importeCelda(TextObject& t) {
+    t.hAlign = HAlign::Right;
+    t.vAlign = VAlign::Center;
+    return t;
+}
+
+} // namespace
+
+std::unique_ptr<TDataSetLink> CrearEnlaceEmpresa(data::TDataSet* pCdsGnEmpre) {
+    return std::make_unique<TDataSetLink>(
+        QStringLiteral("frxDBDtsGnEmpre"), QStringLiteral("QryEmpre"), pCdsGnEmpre,
+        QStringList{QStringLiteral("COD_EMPR"), QStringLiteral("INI_EMPR"),
+                    QStringLiteral("NOM_EMPR"), QStringLiteral("BMP_REPO"),
+                    QStringLiteral("NIT_EMPR"), QStringLiteral("PAI_EMPR")});
+}
+
+TPlantilla::TPlantilla(QString name, TDataSetLink& datos, TDataSetLink& empresa)
+    : datos_(datos)
+    , empresa_(empresa)
+    , name_(std::move(name)) {
+    report_.title = QStringLiteral("Reporte Acumulado Mes Concepto");
+    report_.page = PaginaPlantillas();
+    // The headers and footers of a report without rows still print.
+    report_.printIfEmpty = true;
+    report_.addDataSource(datos_.Alias(), &datos_);
+    report_.addDataSource(empresa_.Alias(), &empresa_);
+    report_.onGetValue = [this](const QString& VarName, rtl::Variant& Value) {
+        if (OnGetValue)
+            OnGetValue(VarName, Value);
+    };
+    report_.beforePrint = [this](reportkit::Report&, bool&) {
+        ReiniciarScript();
+    };
+}
+
+TPlantilla::~TPlantilla() = default;
+
+// Building -------------------------------------------------------------------
+
+TextObject& TPlantilla::Texto(Band& band, const QString& name, double left, double top,
+                              double width, double height, const QString& text, double size,
+                              bool bold) {
+    TextObject& t = band.addText(name, left, top, width, height, text);
+    t.font.family = QString::fromUtf16(FuenteTextos);
+    t.font.size = size;
+    t.font.bold = bold;
+    return t;
+}
+
+QString TPlantilla::Ref(const QString& field) const {
+    return datos_.Alias() + QStringLiteral(".\"") + field + u'"';
+}
+
+void TPlantilla::AgregarEncabezadoPagina(const TEncabezadoPagina& e) {
+    Band& b = report_.addBand(BandKind::PageHeader, QStringLiteral("PageHeader1"));
+    b.height = 27;
+    b.canGrow = true;
+    auto texto = [&](const QString& name, const TCaja& c, const QString& text, double size,
+                     bool bold) -> TextObject& {
+        return Texto(b, name, c.left, c.top, c.width, c.height, text, size, bold);
+    };
+    reportkit::PictureObject& logo = b.addPicture(QStringLiteral("PicLogo"), e.logo.left,
+                                                  e.logo.top, e.logo.width, e.logo.height);
+    logo.dataField = empresa_.Alias() + QStringLiteral(".\"BMP_REPO\"");
+    logo.center = true;
+    const QString empresa = empresa_.Alias() + QStringLiteral(".\"NOM_EMPR\"");
+    texto(QStringLiteral("MmoEmpresa"), e.empresa, u'[' + empresa + u']', 10, true).canGrow = true;
+    texto(QStringLiteral("MmoNit"), e.nit,
+          QStringLiteral("NIT: [") + empresa_.Alias() + QStringLiteral(".\"NIT_EMPR\"]"), 8, true);
+    for (TextObject* t : {&texto(QStringLiteral("MmoTitulo"), e.titulo, e.textoTitulo, 8, true),
+                          &texto(QStringLiteral("MmoDescripcion"), e.descripcion,
+                                 QStringLiteral("[gStDescripcion] - [gStTablaOrigen]"), 8, true),
+                          &texto(QStringLiteral("MmoPeriodo"), e.periodo,
+                                 QStringLiteral("Periodo: [gDtFecInic] - [gDtFecFina]"), 8, true)})
+        t->canGrow = e.crecenTextos;
+    for (TextObject* t : {&texto(QStringLiteral("MmoPagina"), e.pagina,
+                                 QStringLiteral("Página: [Page#]"), 6, e.negritaPagina),
+                          &texto(QStringLiteral("MmoFecha"), e.fecha,
+                                 QStringLiteral("Fecha: [Date]"), 6, e.negritaPagina),
+                          &texto(QStringLiteral("MmoHora"), e.hora, QStringLiteral("Hora: [Time]"),
+                                 6, e.negritaPagina)})
+        t->vAlign = e.negritaPagina ? VAlign::Center : VAlign::Top;
+}
+
+void TPlantilla::AgregarEncabezados(Band& band, const TMedidas& m) {
+    for (int k = 1; k <= 12; ++k) {
+        TextObject& t =
+            Texto(band, QStringLiteral("MmoMes%1").arg(k), ColumnaMes(k), m.topMeses, AnchoColumna,
+                  m.altoMes, QStringLiteral("[gStMes%1]").arg(k), 6, true);
+        t.hAlign = HAlign::Center;
+        t.vAlign = VAlign::Center;
+        t.canGrow = m.altoIgual;
+        t.stretchToBand = m.altoIgual;
+    }
+    TextObject& total = Texto(band, QStringLiteral("MmoTitTotal"), ColumnaTotal, m.topMeses,
+                              AnchoColumna, 6, QStringLiteral("TOTAL"), 6, true);
+    total.hAlign = HAlign::Center;
+    total.vAlign = VAlign::Center;
+    total.stretchToBand = m.altoIgual;
+}
+
+void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Band&)>& conceptos) {
+    const double ancho = report_.page.contentWidth();
+    Band* clave = report_.findBand(QStringLiteral("GroupHeader1"));
+
+    Band& tipo = report_.addBand(BandKind::GroupHeader, QStringLiteral("GroupHeader2"));
+    tipo.height = 4;
+    tipo.condition = Ref(QStringLiteral("TIP_CONC"));
+    tipo_ = &Texto(tipo, QStringLiteral("MmoTipo"), 0, 0, m.anchoTipo, 4, QString(), 8, true);
+    tipo_->allowExpressions = false;
+    tipo.beforePrint = [this](Band&, bool&) {
+        GroupHeader2OnBeforePrint();
+    };
+
+    Band& fila = report_.addBand(BandKind::MasterData, QStringLiteral("MasterData1"));
+    fila.height = 3;
+    fila.canGrow = true;
+    fila.dataSource = datos_.Alias();
+    fondo_ = &Texto(fila, QStringLiteral("MmoFondo"), 0, 0, ancho, 3, QString(), 6);
+    fondo_->stretchToBand = true;
+    conceptos(fila);
+    QString suma;
+    for (int k = 1; k <= 12; ++k) {
+        const QString campo = QLatin1Char('<') + Ref(CampoMes(k)) + u'>';
+        suma += (k > 1 ? QStringLiteral(" + ") : QString()) + campo;
+        TextObject& t =
+            importeCelda(Texto(fila, QStringLiteral("MmoValMes%1").arg(k), ColumnaMes(k), 0,
+                               AnchoColumna, 3, Celda(CampoMes(k)), 6));
+        t.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
+        t.stretchToBand = true;
+    }
+    TextObject& totalFila = importeCelda(Texto(fila, QStringLiteral("MmoValTotal"), ColumnaTotal, 0,
+                                               AnchoColumna, 3, QLatin1Char('[') + suma + u']', 6));
+    totalFila.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
+    totalFila.stretchToBand = true;
+    fila.beforePrint = [this](Band&, bool&) {
+        SombrearFila();
+        MasterData1OnBeforePrint();
+    };
+
+    Band& pieTipo = report_.addBand(BandKind::GroupFooter, QStringLiteral("GroupFooter1"));
+    pieTipo.height = 3;
+    pieTipo.canGrow = true;
+    tipo.footer = &pieTipo;
+    pieTipo.addLine(QStringLiteral("LinTipo"), 0, 0, ancho, 0);
+    totalTipoEtiqueta_ =
+        &Texto(pieTipo, QStringLiteral("MmoEtiTotTipo"), 10.8, 0, 28.2, 3, QString(), 6, true);
+    totalTipoEtiqueta_->hAlign = HAlign::Center;
+    totalTipoEtiqueta_->allowExpressions = false;
+    for (int k = 1; k <= 12; ++k) {
+        TextObject& t = importeCelda(
+            Texto(pieTipo, QStringLiteral("MmoSumMes%1").arg(k), ColumnaMes(k), 0, AnchoColumna, 3,
+                  QStringLiteral("[SUM(<%1>,MasterData1)]").arg(Ref(CampoMes(k))), 6));
+        t.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
+    }
+    totMes_ = &importeCelda(Texto(pieTipo, QStringLiteral("MmoTotMes"), ColumnaTotal, 0,
+                                  AnchoColumna, 3, QString(), 6));
+    totMes_->allowExpressions = false;
+    pieTipo.beforePrint = [this](Band&, bool&) {
+        GroupFooter1OnBeforePrint();
+    };
+
+    Band& pieClave = report_.addBand(BandKind::GroupFooter, QStringLiteral("GroupFooter2"));
+    pieClave.height = 7;
+    if (clave)
+        clave->footer = &pieClave;
+    pieClave.addLine(QStringLiteral("LinNeto"), 0, 2, ancho, 0).penWidth = LineaGruesa;
+    TextObject& neto = Texto(pieClave, QStringLiteral("MmoNeto"), 10.8, 3, 28.2, 3,
+                             QStringLiteral("NETO A PAGAR"), 6, true);
+    neto.hAlign = HAlign::Center;
+    for (int k = 1; k <= 12; ++k) {
+        netMes_[std::size_t(k - 1)] =
+            &importeCelda(Texto(pieClave, QStringLiteral("MmoNetMes%1").arg(k), ColumnaMes(k), 3,
+                                AnchoColumna, 3, QString(), 6));
+        netMes_[std::size_t(k - 1)]->allowExpressions = false;
+    }
+    netTotal_ = &importeCelda(Texto(pieClave, QStringLiteral("MmoNetMes"), ColumnaTotal, 3,
+                                    AnchoColumna, 3, QString(), 6));
+    netTotal_->allowExpressions = false;
+    pieClave.beforePrint = [this](Band&, bool&) {
+        GroupFooter2OnBeforePrint();
+    };
+}
+
+void TPlantilla::Terminar(bool estandar) {
+    if (Band* clave = report_.findBand(QStringLiteral("GroupHeader1")))
+        clave->beforePrint = [this](Band&, bool&) {
+            GroupHeader1OnBeforePrint();
+        };
+    DeclararVariables(report_, estandar);
+}
+
+// Preparing and showing ---------------------------------------------------------
+
+reportkit::PreparedReport TPlantilla::PrepareReport() {
+    reportkit::PreparedReport prepared;
+    try {
+        prepared = report_.prepare();
+    } catch (...) {
+        datos_.ReportFinished();
+        empresa_.ReportFinished();
+        throw;
+    }
+    datos_.ReportFinished();
+    empresa_.ReportFinished();
+    return prepared;
+}
+
+void TPlantilla::ShowReport() {
+    reportkit::PreparedReport prepared = PrepareReport();
+    if (!preview_) {
+        preview_ = std::make_unique<reportkit::PreviewWindow>(std::move(prepared));
+        preview_->setObjectName(name_);
+        // Page setup prepares the template again, its script from zero.
+        preview_->setSourceReport(&report_);
+        preview_->pdfOptions() = OpcionesFrxPDFExport();
+        preview_->xlsxOptions() = OpcionesFrxXLSXExport1();
+        preview_->setZoomMode(reportkit::PreviewWindow::ZoomMode::Percent);
+        preview_->setZoomPercent(100);
+    } else {
+        preview_->setPreparedReport(std::move(prepared));
+    }
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+}
+
+// Script -------------------------------------------------------------------------
+
+void TPlantilla::ReiniciarScript() {
+    estado_ = TEstadoScript();
+    sumaTipo_ = 0.0;
+}
+
+rtl::Variant TPlantilla::Valor(const QString& name) const {
+    rtl::Variant value;
+    if (OnGetValue)
+        OnGetValue(name, value);
+    if (value.isEmpty())
+        if (const rtl::Variant* declared = report_.variable(name))
+            value = *declared;
+    return value;
+}
+
+bool TPlantilla::EsIngreso() const {
+    return Campo(QStringLiteral("TIP_CONC")).toString() == u"I";
+}
+
+void TPlantilla::SombrearFila() {
+    fondo_->fill = report_.state().lineNumber % 2 == 1 ? grisFila : reportkit::noFill;
+}
+
+void TPlantilla::GroupHeader2OnBeforePrint() {
+    tipo_->text = EsIngreso() ? QStringLiteral("DEVENGADOS") : QStringLiteral("DEDUCCIONES");
+    sumaTipo_ = 0.0;
+}
+
+void TPlantilla::MasterData1OnBeforePrint() {
+    std::array<double, 12>& sumas = EsIngreso() ? estado_.gDoArSumIngr : estado_.gDoArSumEgre;
+    for (int k = 1; k <= 12; ++k) {
+        const double v = monto(Campo(CampoMes(k)));
+        sumas[std::size_t(k - 1)] += v;
+        sumaTipo_ += v;
+    }
+}
+
+void TPlantilla::GroupFooter1OnBeforePrint() {
+    totalTipoEtiqueta_->text =
+        EsIngreso() ? QStringLiteral("TOTAL DEVENGADOS:") : QStringLiteral("TOTAL DEDUCCIONES:");
+    totMes_->text = importe(sumaTipo_);
+}
+
+void TPlantilla::GroupFooter2OnBeforePrint() {
+    double total = 0.0;
+    for (std::size_t k = 0; k < 12; ++k) {
+        const double n = std::abs(estado_.gDoArSumIngr[k] - estado_.gDoArSumEgre[k]);
+        netMes_[k]->text = importe(n);
+        total += n;
+    }
+    netTotal_->text = importe(total);
+}
+
+} // namespace Plantillas

@@ -1,0 +1,272 @@
+#include "report/templates/PlantillaEstandar.h"
+
+#include "report/templates/Marco.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Format.h"
+
+#include <QFileInfo>
+
+namespace Plantillas {
+
+using reportkit::Band;
+using reportkit::BandKind;
+using reportkit::HAlign;
+using reportkit::TextObject;
+using reportkit::VAlign;
+
+namespace {
+
+// Type title 39 mm wide; month headings 17 x 6 mm, 13 mm down the employee header.
+const TPlantilla::TMedidas medidas{39, 13, 6, false};
+
+const QString fechaCorta = QStringLiteral("dd/mm/yyyy");
+
+bool verdadero(const rtl::Variant& v) {
+    return !v.isEmptyOrNull() && v.toBool();
+}
+
+QString negrita(const QString& caption) {
+    return QStringLiteral("<b>") + caption + QStringLiteral("</b>");
+}
+
+} // namespace
+
+std::unique_ptr<TDataSetLink> CrearEnlaceEstandar(data::TDataSet& pCdsRptEstandar) {
+    QStringList campos{
+        QStringLiteral("COD_EMPL"), QStringLiteral("NRO_CONT"), QStringLiteral("COD_CONC"),
+        QStringLiteral("NOM_CONC"), QStringLiteral("FEC_ACUM"), QStringLiteral("TIP_CONC"),
+        QStringLiteral("NOM_EMPL"), QStringLiteral("APE_EMPL"), QStringLiteral("COD_CARG"),
+        QStringLiteral("NOM_CARG"), QStringLiteral("COD_CCOS"), QStringLiteral("NOM_CCOS"),
+        QStringLiteral("IND_ACTI"), QStringLiteral("FEC_INGR"), QStringLiteral("FEC_CONT"),
+        QStringLiteral("FEC_DEJA"), QStringLiteral("SUE_BASI"), QStringLiteral("NOM_ENTI")};
+    for (int k = 1; k <= 12; ++k)
+        campos << CampoMes(k);
+    return std::make_unique<TDataSetLink>(QStringLiteral("frxDBDtsEstandar"),
+                                          QStringLiteral("CdsReporte"), &pCdsRptEstandar,
+                                          std::move(campos));
+}
+
+QString TPlantillaEstandar::MensajeFirmasIlegibles() {
+    return QStringLiteral("No se pudieron incluir las firmas: ");
+}
+
+TPlantillaEstandar::TPlantillaEstandar(TDataSetLink& datos, TDataSetLink& empresa)
+    : TPlantilla(QStringLiteral("frxRptEstandar"), datos, empresa) {
+    if (datos.Alias() != u"CdsReporte")
+        throw rtl::Exception(
+            QStringLiteral("frxRptEstandar: el enlace de datos '%1' no es 'CdsReporte'")
+                .arg(datos.Alias()));
+    TEncabezadoPagina e;
+    e.logo = {0, 0, 39, 25};
+    e.empresa = {39, 3, 187, 5};
+    e.nit = {124.1, 8, 51, 4};
+    e.titulo = {39, 12, 136, 4};
+    e.textoTitulo = QStringLiteral("NÓMINA - Reporte Acumulado");
+    e.descripcion = {39, 16, 136, 4};
+    e.periodo = {39, 20, 136, 4};
+    e.pagina = {226.1, 8, 34, 4};
+    e.fecha = {226.1, 12, 34, 4};
+    e.hora = {226.1, 16, 34, 4};
+    e.negritaPagina = true;
+    e.crecenTextos = true;
+    AgregarEncabezadoPagina(e);
+    AgregarEncabezadoEmpleado();
+    AgregarSecciones(medidas, [this](Band& fila) {
+        Texto(fila, QStringLiteral("MmoCodConc"), 0, 0, 7, 3, Celda(QStringLiteral("COD_CONC")), 6);
+        Texto(fila, QStringLiteral("MmoNomConc"), 7, 0, 32, 3, Celda(QStringLiteral("NOM_CONC")), 6)
+            .canGrow = true;
+    });
+    AgregarResumen();
+    AgregarPiePagina();
+    Terminar(true);
+}
+
+void TPlantillaEstandar::AgregarEncabezadoEmpleado() {
+    Band& b = report_.addBand(BandKind::GroupHeader, QStringLiteral("GroupHeader1"));
+    b.height = 19;
+    b.canGrow = true;
+    b.startNewPage = true;
+    b.groupKey = [this] {
+        return ClaveGrupo();
+    };
+    // The outline entry joins the two texts as they stand.
+    b.outlineText = Celda(QStringLiteral("COD_EMPL")) + Celda(QStringLiteral("NRO_CONT"));
+    b.addRectangle(QStringLiteral("RctEmpleado"), 0, 0, 260.4, 12);
+
+    auto linea = [&](const QString& name, double left, double top, double width,
+                     const QString& text) -> TextObject& {
+        TextObject& t = Texto(b, name, left, top, width, 4, text, 8);
+        t.htmlTags = true;
+        t.canGrow = true;
+        return t;
+    };
+    const QString blanco(1, u' ');
+    linea(QStringLiteral("MmoEmpleado"), 0, 0, 124,
+          negrita(QStringLiteral("EMPLEADO:")) + blanco + Celda(QStringLiteral("NOM_EMPL")) +
+              blanco + Celda(QStringLiteral("APE_EMPL")));
+    linea(QStringLiteral("MmoIdentificacion"), 124, 0, 68,
+          negrita(QStringLiteral("IDENTIFICACIÓN:")) + blanco + Celda(QStringLiteral("COD_EMPL")));
+    linea(QStringLiteral("MmoBasico"), 192, 0, 68,
+          negrita(QStringLiteral("BÁSICO:")) + blanco + Celda(QStringLiteral("SUE_BASI")))
+        .displayFormat = reportkit::DisplayFormat::formatFloat(QStringLiteral("#,##.00"));
+
+    memo25_ = &linea(QStringLiteral("Memo25"), 0, 4, 124,
+                     negrita(QStringLiteral("CARGO:")) + QString(8, u' ') +
+                         Celda(QStringLiteral("NOM_CARG")));
+    linea(QStringLiteral("MmoCentroCostos"), 124, 4, 136,
+          negrita(QStringLiteral("C. COSTOS:")) + QString(10, u' ') +
+              Celda(QStringLiteral("NOM_CCOS")));
+
+    // A caption and a date fill their 34 mm to the last tenth: one line, as
+    // the block is laid out, rather than the date alone on a second one.
+    auto fecha = [&](const QString& name, double left, const QString& caption,
+                     const QString& field) {
+        TextObject& t = linea(name, left, 8, 34, negrita(caption) + blanco + Celda(field));
+        t.displayFormat = reportkit::DisplayFormat::formatDateTime(fechaCorta);
+        t.wordWrap = false;
+    };
+    linea(QStringLiteral("MmoContrato"), 0, 8, 39,
+          negrita(QStringLiteral("Nro. Contrato:")) + blanco + Celda(QStringLiteral("NRO_CONT")));
+    fecha(QStringLiteral("MmoFecContrato"), 39, QStringLiteral("Fec Contrato:"),
+          QStringLiteral("FEC_CONT"));
+    fecha(QStringLiteral("MmoFecIngreso"), 73, QStringLiteral("Fec Ingreso:"),
+          QStringLiteral("FEC_INGR"));
+    linea(QStringLiteral("MmoIndActividad"), 107, 8, 34,
+          negrita(QStringLiteral("Ind. Actividad:")) + blanco + Celda(QStringLiteral("IND_ACTI")));
+    memo32_ = &linea(QStringLiteral("Memo32"), 141, 8, 51,
+                     negrita(QStringLiteral("Fec Novedad:")) + blanco);
+    memo32_->allowExpressions = false;
+    linea(QStringLiteral("MmoAfp"), 192, 8, 68,
+          negrita(QStringLiteral("AFP:")) + blanco + Celda(QStringLiteral("NOM_ENTI")));
+
+    AgregarEncabezados(b, medidas);
+}
+
+void TPlantillaEstandar::AgregarResumen() {
+    Band& b = report_.addBand(BandKind::Summary, QStringLiteral("ReportSummary1"));
+    b.height = 12.7;
+    b.startNewPage = true;
+    const struct {
+        const char16_t* etiqueta;
+        const char16_t* valor;
+        double top;
+    } lineas[] = {
+        {u"TOTAL GENERAL DEVENGADOS ............", u"[gDoTotIngr]", 0},
+        {u"TOTAL GENERAL DEDUCCIONES ...........", u"[gDoTotEgre]", 4.2},
+        {u"TOTAL NOMINA .........................................", u"[gDoTotIngr - gDoTotEgre]",
+         8.5},
+    };
+    int n = 0;
+    for (const auto& l : lineas) {
+        ++n;
+        Texto(b, QStringLiteral("MmoTotGen%1").arg(n), 3.2, l.top, 58.2, 4.2,
+              QString::fromUtf16(l.etiqueta), 8, true)
+            .allowExpressions = false;
+        TextObject& v = Texto(b, QStringLiteral("MmoValGen%1").arg(n), 68.8, l.top, 30.7, 4.2,
+                              QString::fromUtf16(l.valor), 8, true);
+        v.hAlign = HAlign::Right;
+        v.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
+    }
+    b.beforePrint = [this](Band&, bool&) {
+        ReportSummary1OnBeforePrint();
+    };
+
+    Band& firmas = report_.addBand(BandKind::Child, QStringLiteral("Child1"));
+    firmas.height = 5.3;
+    firmas.canGrow = true;
+    b.child = &firmas;
+    richFirmas_ = &firmas.addRichText(QStringLiteral("RichFirmas"), 3.2, 0, 236, 5.3);
+    richFirmas_->font.family = QStringLiteral("Tahoma");
+    richFirmas_->font.size = 8;
+    richFirmas_->font.color = qRgb(0, 0, 0);
+    richFirmas_->canGrow = true;
+    firmas.beforePrint = [this](Band&, bool&) {
+        Child1OnBeforePrint();
+    };
+}
+
+void TPlantillaEstandar::AgregarPiePagina() {
+    Band& b = report_.addBand(BandKind::PageFooter, QStringLiteral("PageFooter1"));
+    b.height = 4;
+    Texto(b, QStringLiteral("MmoPrograma"), 10.8, 0, 45.2, 4,
+          QStringLiteral("QueltA: [gStNomProg]"), 8)
+        .hAlign = HAlign::Right;
+    Texto(b, QStringLiteral("MmoUsuario"), 73.1, 0, 51, 4, QStringLiteral("Usuario: [gStCodUsua]"),
+          8);
+    Texto(b, QStringLiteral("MmoQuelta"), 141.1, 0, 51, 4, QStringLiteral("Quelta by Tirena"), 8);
+    Texto(b, QStringLiteral("MmoMarca"), 192.1, 0, 34, 4, QStringLiteral("Brisvane"), 8)
+        .font.italic = true;
+}
+
+rtl::Variant TPlantillaEstandar::ClaveGrupo() const {
+    // The two values apart, so that employee 1 with contract "23" and
+    // employee 12 with contract "3" stay two groups.
+    return rtl::Variant(Campo(QStringLiteral("COD_EMPL")).toString() + QChar(0x1F) +
+                        Campo(QStringLiteral("NRO_CONT")).toString());
+}
+
+void TPlantillaEstandar::ReiniciarScript() {
+    TPlantilla::ReiniciarScript();
+    richFirmas_->setDocument(reportkit::RichDocument());
+    PublicarTotales();
+}
+
+void TPlantillaEstandar::AcumularTotales() {
+    for (std::size_t k = 0; k < 12; ++k) {
+        estado_.gDoTotIngr += estado_.gDoArSumIngr[k];
+        estado_.gDoTotEgre += estado_.gDoArSumEgre[k];
+    }
+    estado_.gDoArSumIngr.fill(0.0);
+    estado_.gDoArSumEgre.fill(0.0);
+}
+
+void TPlantillaEstandar::PublicarTotales() {
+    report_.setVariable(QStringLiteral("gDoTotIngr"), rtl::Variant(estado_.gDoTotIngr));
+    report_.setVariable(QStringLiteral("gDoTotEgre"), rtl::Variant(estado_.gDoTotEgre));
+}
+
+void TPlantillaEstandar::GroupHeader1OnBeforePrint() {
+    memo25_->visible = !verdadero(Valor(QStringLiteral("gBoIncCarg")));
+    AcumularTotales();
+    QString novedad = negrita(QStringLiteral("Fec Novedad:")) + u' ';
+    const rtl::Variant deja = Campo(QStringLiteral("FEC_DEJA"));
+    // A leaving date only for an inactive contract; without a date the
+    // caption stands alone rather than showing day zero of the calendar.
+    if (Campo(QStringLiteral("IND_ACTI")).toString() == u"I" && !deja.isEmptyOrNull())
+        novedad += rtl::FormatDateTime(fechaCorta, deja.toDateTime());
+    memo32_->text = novedad;
+}
+
+void TPlantillaEstandar::ReportSummary1OnBeforePrint() {
+    AcumularTotales();
+    PublicarTotales();
+}
+
+void TPlantillaEstandar::Child1OnBeforePrint() {
+    const QString archivo = Valor(QStringLiteral("gStDirFirm")).toString();
+    if (archivo.isEmpty())
+        return;
+    // The report still shows; the signatures' place says why they are missing.
+    QString motivo;
+    const QFileInfo info(archivo);
+    if (!info.isFile() || !info.isReadable()) {
+        motivo = QStringLiteral("no se puede leer el archivo \"%1\".").arg(archivo);
+    } else {
+        try {
+            richFirmas_->loadFromFile(archivo);
+            return;
+        } catch (const rtl::Exception& e) {
+            motivo = e.message();
+        }
+    }
+    reportkit::RichRun run;
+    run.text = MensajeFirmasIlegibles() + motivo;
+    run.bold = true;
+    reportkit::RichParagraph p;
+    p.runs.push_back(std::move(run));
+    reportkit::RichDocument doc;
+    doc.paragraphs.push_back(std::move(p));
+    richFirmas_->setDocument(std::move(doc));
+}
+
+} // namespace Plantillas

@@ -1,0 +1,75 @@
+#include "report/templates/VariablesPlantilla.h"
+
+#include "rtl/Format.h"
+#include "shared/UGnLibre.h"
+
+#include <array>
+
+namespace Plantillas {
+
+namespace {
+
+// Heading of month column k (1 to 12) of a period that starts on `inicio`.
+QString encabezadoMes(rtl::TDateTime inicio, int k) {
+    const rtl::TDateTime d1 = UGnLibre::PrimerDiaMes(inicio);
+    const rtl::TDateTime dk =
+        k == 1 ? d1 : UGnLibre::SumaAFecha(std::int16_t(k - 1), u'M', d1, false);
+    return rtl::UpperCase(rtl::FormatDateTime(QStringLiteral("MMM"), dk) + QChar(13) +
+                          rtl::FormatDateTime(QStringLiteral("YY"), dk));
+}
+
+// k for the exact name gStMesk (1 to 12), else 0: "gstmes1", "gStMes01" and
+// "gStMes13" are not month headings.
+int columnaMes(const QString& name) {
+    const QLatin1StringView prefix("gStMes");
+    if (!name.startsWith(prefix))
+        return 0;
+    const QString digits = name.mid(prefix.size());
+    bool ok = false;
+    const int k = digits.toInt(&ok);
+    return ok && k >= 1 && k <= 12 && QString::number(k) == digits ? k : 0;
+}
+
+QString descripcion(int agrupamiento) {
+    static const std::array<const char16_t*, 5> textos = {
+        u"Reporte Agrupamiento Estándar",
+        u"Reporte Agrupado por Centro de Costos",
+        u"Reporte Agrupado por Cargo",
+        u"Reporte Agrupado por Niveles de Cargo",
+        u"Reporte Agrupado por Cargos Relacionados",
+    };
+    if (agrupamiento < 0 || agrupamiento >= int(textos.size()))
+        return QString();
+    return QString::fromUtf16(textos[std::size_t(agrupamiento)]);
+}
+
+} // namespace
+
+void frxRptAgrCcosGetValue(const QString& VarName, rtl::Variant& Value,
+                           const TValoresPlantilla& pValores) {
+    if (const int k = columnaMes(VarName)) {
+        Value = rtl::Variant(encabezadoMes(pValores.gDtFecInic, k));
+    } else if (VarName == u"gStDescripcion") {
+        const QString texto = descripcion(pValores.RdgAgrupamiento);
+        if (!texto.isNull())
+            Value = rtl::Variant(texto);
+    } else if (VarName == u"gStTablaOrigen") {
+        Value = rtl::Variant(pValores.CmbOrigen);
+    } else if (VarName == u"gDtFecInic") {
+        Value = rtl::Variant(pValores.gDtFecInic);
+    } else if (VarName == u"gDtFecFina") {
+        Value = rtl::Variant(pValores.gDtFecFina);
+    } else if (VarName == u"gStCodUsua") {
+        Value = rtl::Variant(pValores.CodUsua);
+    } else if (VarName == u"gStNomProg") {
+        Value = rtl::Variant(pValores.NomProg);
+    } else if (VarName == u"gStDateFormat") {
+        Value = rtl::Variant(pValores.ShortDateFormat);
+    } else if (VarName == u"gStDirFirm") {
+        Value = rtl::Variant(pValores.gStDirFirm);
+    } else if (VarName == u"gBoIncCarg") {
+        Value = rtl::Variant(pValores.gBoIncCarg);
+    }
+}
+
+} // namespace Plantillas

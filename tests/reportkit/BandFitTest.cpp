@@ -1,0 +1,104 @@
+// Growing and shifting the objects of a band.
+#include "layout/BandFit.h"
+
+#include <gtest/gtest.h>
+
+using reportkit::ShiftMode;
+using reportkit::layout::fitBand;
+using reportkit::layout::FitInput;
+
+namespace {
+
+FitInput box(double left, double top, double width, double height, double needed = 0,
+             bool canGrow = false, ShiftMode shift = ShiftMode::WhenOverlapped) {
+    FitInput f;
+    f.left = left, f.top = top, f.width = width, f.height = height;
+    f.needed = needed, f.canGrow = canGrow, f.shift = shift;
+    return f;
+}
+
+struct Case {
+    const char* name;
+    std::vector<FitInput> objects;
+    double bandHeight;
+    bool bandCanGrow;
+    std::vector<double> tops, heights;
+    double height;
+};
+
+TEST(BandFit, GrowsShiftsAndStretchesByTheRules) {
+    FitInput stretching = box(120, 0, 20, 3);
+    stretching.stretchToBand = true;
+    const Case cases[] = {
+        // Nothing grows: the design stands.
+        {"no growth", {box(0, 0, 10, 5), box(0, 5, 10, 5)}, 10, true, {0, 5}, {5, 5}, 10},
+        // A grown cell pushes the overlapped cell below it by its growth, and
+        // the band grows to hold both.
+        {"shift under grown cell",
+         {box(35, 5, 175, 5, 12, true), box(35, 10, 85, 4), box(160, 10, 50, 4)},
+         27,
+         true,
+         {5, 17, 17},
+         {12, 4, 4},
+         27},
+        // The cell beside the grown one (no horizontal overlap) stays; so does
+        // a cell merely touching its edge.
+        {"beside does not shift",
+         {box(35, 5, 175, 5, 12, true), box(235, 8, 25, 3), box(0, 10, 35, 4)},
+         27,
+         true,
+         {5, 8, 10},
+         {12, 3, 4},
+         27},
+        // Always shifts below any grown object; Never stays.
+        {"always and never",
+         {box(0, 0, 10, 5, 9, true), box(50, 6, 10, 2, 0, false, ShiftMode::Always),
+          box(0, 6, 10, 2, 0, false, ShiftMode::Never)},
+         8,
+         true,
+         {0, 10, 6},
+         {9, 2, 2},
+         12},
+        // Shifts add up through a chain of cells.
+        {"chain",
+         {box(0, 0, 10, 4, 6, true), box(0, 4, 10, 4, 7, true), box(0, 8, 10, 4)},
+         12,
+         true,
+         {0, 6, 13},
+         {6, 7, 4},
+         17},
+        // Content smaller than the design never shrinks a cell.
+        {"no shrink", {box(0, 0, 10, 5, 2, true)}, 5, true, {0}, {5}, 5},
+        // The row's cells stretch to the height the tallest gave the band.
+        {"stretch to band",
+         {box(0, 0, 39, 3, 7.5, true), stretching},
+         3,
+         true,
+         {0, 0},
+         {7.5, 7.5},
+         7.5},
+        // A band that cannot grow keeps its height; its objects still grow.
+        {"fixed band", {box(0, 0, 10, 3, 6, true), stretching}, 3, false, {0, 0}, {6, 3}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = fitBand(c.objects, c.bandHeight, c.bandCanGrow);
+        ASSERT_EQ(r.objects.size(), c.tops.size());
+        for (std::size_t i = 0; i < c.tops.size(); ++i) {
+            EXPECT_NEAR(r.objects[i].top, c.tops[i], 1e-9) << "object " << i;
+            EXPECT_NEAR(r.objects[i].height, c.heights[i], 1e-9) << "object " << i;
+        }
+        EXPECT_NEAR(r.height, c.height, 1e-9);
+    }
+}
+
+TEST(BandFit, PageSpaceAcceptsWhatFitsAndAnythingOnAnEmptyBody) {
+    reportkit::layout::PageSpace s;
+    s.top = 100, s.bottom = 200, s.bodyEmpty = true;
+    EXPECT_TRUE(s.accepts(500)); // a band taller than the page prints on its own page
+    s.bodyEmpty = false;
+    EXPECT_TRUE(s.accepts(100));
+    EXPECT_FALSE(s.accepts(100.01));
+}
+
+} // namespace
