@@ -8,4 +8,6 @@ TRptNmVosel::TRptNmVosel() {
     setObjectName(QStringLiteral("RptNmVosel"));
 }
 
+void TRptNmVosel::EjecutarPrinterSetupDialog1() {}
+
 } // namespace RNmVosel

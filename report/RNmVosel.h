@@ -10,6 +10,11 @@ class TRptNmVosel : public QObject {
 
 public:
     TRptNmVosel();
+
+    /// Runs the layout's printer-setup dialog (PrinterSetupDialog1, from the
+    /// master layout); the result is not read. Until the layout is built it
+    /// shows nothing.
+    void EjecutarPrinterSetupDialog1();
 };
 
 /// The module's reference to its print layout, set while the module is loaded.

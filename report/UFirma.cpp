@@ -8,4 +8,8 @@ TFrmFirma::TFrmFirma() {
     setObjectName(QStringLiteral("FrmFirma"));
 }
 
+int TFrmFirma::ShowModal() {
+    return 0;
+}
+
 } // namespace UFirma

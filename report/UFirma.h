@@ -10,6 +10,10 @@ class TFrmFirma : public QDialog {
 
 public:
     TFrmFirma();
+
+    /// Shows the dialog modally and returns its result. Until the dialog is
+    /// built it shows nothing and returns 0.
+    int ShowModal();
 };
 
 /// The module's reference to its signature-file dialog, set while the module is loaded.

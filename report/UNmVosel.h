@@ -1,15 +1,129 @@
 #pragma once
-// The report's parameter window, the window the host embeds.
+// The report's parameter window, the window the host embeds: company (from
+// the base form), period, source, grouping and options; the query grid
+// bound to the chosen grouping's query; the record-count label.
 
 #include "baseform/TfrmFormaReporte.h"
 
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace data {
+class SClientDataSet;
+}
+namespace vcl {
+class TRadioGroup;
+}
+namespace Upararep {
+class TQaFecha;
+}
+
 namespace UNmVosel {
+
+// Globals of the unit, False, 0 or empty at load.
+extern bool gBoIncFirm;         ///< "Incluye Firmas" is ticked
+extern bool gBoIncSuel;         ///< "Incluye Sueldo" is ticked
+extern bool gBoIncCarg;         ///< "Incluye Cargo" is ticked
+extern QString gStFirmas;       ///< the signature file's text (VerificaArchivoFirmas)
+extern std::int16_t gSmOpcRpt;  ///< report option: always 0, per employee
+extern std::int16_t gSmIndEmpr; ///< attribute of the chosen company (at each company change)
+extern QString gStMascEmpl;     ///< zeros as many as the country's employee-code digits
 
 class TFrmNmVosel : public Upararep::TfrmFormaReporte {
     Q_OBJECT
 
 public:
+    /// The window with its controls; the data module must exist already
+    /// (its queries get this form's remote server).
     TFrmNmVosel();
+    ~TFrmNmVosel() override;
+
+    // --- Handlers -----------------------------------------------------------
+    /// The creation sequence: bind QryPreno, program code, the base form's
+    /// creation, source "Prenómina", the current month as period, the SQL of
+    /// the grouping, CdsReporte's indexes, InicializarSQL, the grid's width,
+    /// gBoIncCarg False, the data module to the base form.
+    void FormCreate(vcl::TObject* Sender) override;
+    /// Centres PnlOkCancel in ScBFrm (a negative left when ScBFrm is narrower).
+    void FormResize();
+    /// The base form's handler, then the company lookups: payroll parameters,
+    /// lateness group, the country's digits of employee codes (gStMascEmpl)
+    /// and the company attribute (gSmIndEmpr). A failure keeps both values.
+    void cmbEmpresaChange(vcl::TObject* Sender) override;
+    void CmbOrigenClick(vcl::TObject* Sender);
+    void RdgAgrupamientoClick(vcl::TObject* Sender);
+    void EdtFecInicChange(vcl::TObject* Sender);
+    void EdtFecFinaChange(vcl::TObject* Sender);
+    void QaFecha1Click(vcl::TObject* Sender);
+    void QaFecha2Click(vcl::TObject* Sender);
+    void ChkIncFirmClick(vcl::TObject* Sender);
+    void ChkIncSuelClick(vcl::TObject* Sender);
+    void ChkIncCargClick(vcl::TObject* Sender);
+    /// Shows the signature dialog while "Incluye Firmas" is ticked.
+    void SpdBttnFirmasClick(vcl::TObject* Sender);
+    /// The print layout's printer-setup dialog.
+    void PrepararPgina1Click(vcl::TObject* Sender);
+    /// Before every query: reads the period (LeerPeriodo), refuses one of
+    /// more than 365 days, sets FECINIC and FECFINA of DBQbe1's data set.
+    void DBQbe1SetupParametros();
+    /// The report command of the preview and print buttons and menu items.
+    void BitBtnReporte(vcl::TObject* Sender);
+
+    // --- Operations ---------------------------------------------------------
+    /// Reads the period from the edits (a text that does not convert keeps
+    /// the period's date, or refuses when `pBoValidar`), sets the source
+    /// table, has the data module rebuild the grouping's SQL and binds the
+    /// grid and DBQbe1 to the grouping's query.
+    void InicializarSQL(bool pBoValidar);
+    /// The period from the edits into gDtFecInic and gDtFecFina (a text that
+    /// is no date reads as today); a start after the end moves the focus to
+    /// EdtFecInic and refuses. Shared by the query and the report command.
+    void LeerPeriodo();
+    QString NomProg() const;
+    QString CodUsua() const;
+    /// Reads the signature file into gStFirmas (its lines joined by blanks)
+    /// when it exists and "Incluye Firmas" is ticked; true when the text is
+    /// not empty. Bytes that are not text of the system's encoding are read
+    /// as Latin-1. A read error throws.
+    bool VerificaArchivoFirmas(const QString& pStNomArch);
+    void VerOrden() {}
+
+    // --- Components ---------------------------------------------------------
+    QFrame* Panel1;
+    QLabel* Label4;
+    QComboBox* CmbOrigen;
+    QLabel* Label2;
+    QLineEdit* EdtFecInic;
+    Upararep::TQaFecha* QaFecha1;
+    QLabel* Label3;
+    QLineEdit* EdtFecFina;
+    Upararep::TQaFecha* QaFecha2;
+    QCheckBox* ChkIncFirm;
+    QToolButton* SpdBttnFirmas;
+    QCheckBox* ChkIncSuel;
+    QCheckBox* ChkIncCarg;
+    vcl::TRadioGroup* RdgAgrupamiento;
+    QLabel* LblNroRegi;
+    std::unique_ptr<data::SClientDataSet> QryPermiso;
+    std::unique_ptr<data::SClientDataSet> QryTemporal;
+
+    /// The signature file chosen in the signature dialog; empty until then.
+    QString gStDirFirm;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SincronizarFecha(QObject* pCtrl);
 };
 
 /// The module's reference to its parameter form, set while the module is loaded.

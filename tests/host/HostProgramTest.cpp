@@ -34,14 +34,55 @@ const QString host = QString::fromUtf8(QTI_HOST_PATH);
 
 } // namespace
 
-TEST(HostProgram, BatchModeSaysWhatItCannotDoYetAndFails) {
-    const Outcome r = run(host, {u"--batch"_s, u"--from"_s, u"2024-01-01"_s, u"--to"_s,
-                                 u"2024-03-31"_s, u"--source"_s, u"acumu"_s, u"--grouping"_s,
-                                 u"1"_s, u"--export"_s, u"/tmp/qti-never-written.pdf"_s});
+const QStringList demo = {u"--protocol"_s, u"sqlite"_s,
+                          u"--alias"_s,    QString::fromUtf8(QTI_DEMO_DB),
+                          u"--company"_s,  u"1"_s};
+
+TEST(HostProgram, BatchModeRunsTheQueryAndPrintsTheRecordCount) {
+    const Outcome r = run(host, demo + QStringList{u"--batch"_s, u"--from"_s, u"2024-03-01"_s,
+                                                   u"--to"_s, u"2024-03-31"_s, u"--grouping"_s,
+                                                   u"1"_s, u"--filter"_s, u"COD_CONC=1"_s});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(u"Nro. de Registros Seleccionados : "_s)) << r.out.toStdString();
+    EXPECT_GT(r.out.section(u':', 1).trimmed().toInt(), 0) << r.out.toStdString();
+}
+
+TEST(HostProgram, BatchModeSaysWhatItCannotDoYetAndWritesNothing) {
+    const Outcome r =
+        run(host, demo + QStringList{u"--batch"_s, u"--from"_s, u"2024-01-01"_s, u"--to"_s,
+                                     u"2024-03-31"_s, u"--source"_s, u"acumu"_s, u"--export"_s,
+                                     u"/tmp/qti-never-written.pdf"_s});
     EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(u"batch mode is not available yet"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"cannot be prepared and exported yet"_s)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"/tmp/qti-never-written.pdf"_s));
     EXPECT_FALSE(QFile::exists(u"/tmp/qti-never-written.pdf"_s));
+}
+
+TEST(HostProgram, BatchModeReportsWhatTheWindowRefuses) {
+    struct Case {
+        const char* what;
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a start after the end",
+         {u"--from"_s, u"2024-03-31"_s, u"--to"_s, u"2024-03-01"_s},
+         u"Inconsistencia en las fechas: La fecha inicial no puede superar a la fecha final..."_s},
+        {"more than twelve months",
+         {u"--from"_s, u"2023-01-01"_s, u"--to"_s, u"2024-01-02"_s},
+         u"Rango de Fechas Excede el Tope del Reporte(Periodos de 12 meses)"_s},
+        {"a field the query does not offer",
+         {u"--from"_s, u"2024-03-01"_s, u"--to"_s, u"2024-03-31"_s, u"--filter"_s,
+          u"NOM_CONC=SUELDO"_s},
+         u"El campo \"NOM_CONC\" no se puede consultar"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(host, demo + QStringList{u"--batch"_s} + c.args);
+        EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
 }
 
 TEST(HostProgram, AModuleThatCannotBeLoadedEndsWithStatusOne) {
@@ -60,7 +101,8 @@ TEST(HostProgram, WindowIsMappedUnderXvfb) {
     process.setProcessEnvironment(env);
     process.start(xvfbRun, {u"-a"_s, u"-s"_s, u"-screen 0 1280x1024x24"_s, u"bash"_s,
                             QString::fromUtf8(QTI_MAPPED_SCRIPT), host, u"--library"_s,
-                            QString::fromUtf8(QTI_MODULE_PATH)});
+                            QString::fromUtf8(QTI_MODULE_PATH), u"--alias"_s,
+                            QString::fromUtf8(QTI_DEMO_DB)});
     ASSERT_TRUE(process.waitForFinished(120000));
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());

@@ -21,8 +21,14 @@ template <class Predicate> bool waitFor(Predicate done) {
 }
 
 QWidget* loadForm(ModuleLibrary& module) {
-    return QWidget::find(WId(module.load(
-        {u"sqlite"_s, u"demo.sqlite"_s, {}, u"ana"_s, {}, u"1"_s, {}, u"0.1;01/01/2024"_s})));
+    return QWidget::find(WId(module.load({u"sqlite"_s,
+                                          QString::fromUtf8(QTI_DEMO_DB),
+                                          {},
+                                          u"ana"_s,
+                                          {},
+                                          u"1"_s,
+                                          {},
+                                          u"0.1;01/01/2024"_s})));
 }
 
 } // namespace

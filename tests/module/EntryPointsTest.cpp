@@ -26,6 +26,12 @@ const char* const kExports[] = {
     "getServerNameNet",  "getServerGuidNet",  "QTiUnLoadDll",  "QTiLoadDll",
 };
 
+// The demo database the fixture wrote, as UTF-16 for the load call.
+const char16_t* demoDb() {
+    static const QString path = QString::fromUtf8(QTI_DEMO_DB);
+    return reinterpret_cast<const char16_t*>(path.utf16());
+}
+
 const QString kCaption = u"GESTION ADMON. REC. HUMANOS - Nómina - Reporte Acumulado Mes Concepto"_s;
 
 void* library() {
@@ -63,8 +69,8 @@ protected:
     void TearDown() override { unload(); }
 
     QWidget* loadedForm() {
-        const QtiWindowHandle handle = loadW(0, u"sqlite", u"demo.sqlite", nullptr, u"ana", nullptr,
-                                             u"1", nullptr, u"1.0;01/01/2024");
+        const QtiWindowHandle handle = loadW(0, u"sqlite", demoDb(), nullptr, u"ana", nullptr, u"1",
+                                             nullptr, u"1.0;01/01/2024");
         return QWidget::find(WId(handle));
     }
 
@@ -147,8 +153,8 @@ TEST(ExportedSymbols, ExactlyTheTwelveEntryPointsInOrdinalOrder) {
 TEST_F(EntryPointsTest, LoadWithCountedStringsReturnsTheParameterWindow) {
     QtiBStr args[8];
     const QString texts[8] = {
-        u"sqlite"_s, u"demo.sqlite"_s, u""_s,        u"ana"_s,
-        u"clave"_s,  u"1"_s,           u"a=1 b=2"_s, u"20.0.1.2;04/12/2020"_s};
+        u"sqlite"_s,  QString::fromUtf8(QTI_DEMO_DB), u""_s, u"ana"_s, u"clave"_s, u"1"_s,
+        u"a=1 b=2"_s, u"20.0.1.2;04/12/2020"_s};
     for (int i = 0; i < 8; ++i)
         args[i] = bstr(texts[i]);
     const QtiWindowHandle handle =
@@ -169,8 +175,9 @@ TEST_F(EntryPointsTest, LoadWithCountedStringsReturnsTheParameterWindow) {
 }
 
 TEST_F(EntryPointsTest, LoadWithNullTextsWorks) {
+    // Null reads as empty: only the texts that say where the data lives are given.
     const QtiWindowHandle handle =
-        loadW(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        loadW(0, u"sqlite", demoDb(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     QWidget* form = QWidget::find(WId(handle));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), kCaption);
@@ -178,6 +185,22 @@ TEST_F(EntryPointsTest, LoadWithNullTextsWorks) {
         load(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(counted, handle) << "a second load returns the window already there";
     EXPECT_EQ(componentNames().size(), 5);
+}
+
+TEST_F(EntryPointsTest, LoadWithoutADatabaseIsRefusedWithTheServersMessage) {
+    // The parameter window connects while it is created: a database that is
+    // not there ends the load with the server's message, and the unload
+    // frees what was made before.
+    try {
+        loadW(0, u"sqlite", u"/nonexistent/nomina.sqlite", nullptr, nullptr, nullptr, nullptr,
+              nullptr, nullptr);
+        FAIL() << "the load succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"/nonexistent/nomina.sqlite"_s))
+            << e.what();
+    }
+    unload();
+    EXPECT_TRUE(componentNames().isEmpty());
 }
 
 TEST_F(EntryPointsTest, UnloadClosesTheFormAndFreesInOrder) {

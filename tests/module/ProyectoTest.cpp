@@ -1,5 +1,7 @@
 #include "module/Proyecto.h"
 
+#include "FakeNomina.h"
+#include "baseform/TfrmFormaReporte.h"
 #include "baseform/Upararep.h"
 #include "module/CNmVosel.h"
 #include "rtl/Exceptions.h"
@@ -24,10 +26,17 @@ QStringList entries(std::initializer_list<const char*> texts) {
     return list;
 }
 
+// The project unit's load as such: the forms reach a fake server with the
+// two companies instead of the database the context names.
 class ProyectoTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        fakenomina::agregarEmpresas(server_);
+        SustituirServidorRemoto(&server_);
+    }
     void TearDown() override {
         QTiUnLoadDll();
+        SustituirServidorRemoto(nullptr);
         gSlParams.reset();
         gStParHpv.clear();
     }
@@ -37,6 +46,9 @@ protected:
         return QTiLoadDllW(0, u"sqlite", u"demo.sqlite", u"srv", u"ana", u"s3cr3t", u"7", extra,
                            versionDate);
     }
+
+private:
+    FakeRemoteServer server_;
 };
 
 } // namespace

@@ -88,6 +88,31 @@ TEST_F(FormatTest, StrToDateReadsTheShortDateOrder) {
     EXPECT_EQ(StrToDate(QStringLiteral("1/31/2021")), EncodeDate(2021, 1, 31));
 }
 
+TEST_F(FormatTest, ShortDateOfALocaleThatNamesTheMonthReadsBack) {
+    // The C locale writes its short date "1 Mar 2024"; the date edits could
+    // not read back the dates they were given. The runtime's short date is
+    // digits in the locale's order.
+    struct Case {
+        QLocale locale;
+        const char* format;
+    };
+    const Case cases[] = {
+        {QLocale::c(), "dd/MM/yyyy"},
+        {QLocale(QLocale::Spanish, QLocale::Colombia),
+         nullptr}, // numeric already: the locale's own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        const FormatSettings fs = FormatSettings::fromLocale(c.locale);
+        if (c.format)
+            EXPECT_EQ(fs.shortDateFormat, QString::fromUtf8(c.format));
+        else
+            EXPECT_EQ(fs.shortDateFormat, c.locale.dateFormat(QLocale::ShortFormat));
+        setFormatSettings(fs);
+        EXPECT_EQ(StrToDate(DateToStr(EncodeDate(2024, 3, 1))), EncodeDate(2024, 3, 1));
+    }
+}
+
 TEST_F(FormatTest, IntegerAndTextHelpers) {
     EXPECT_EQ(StrToInt(QStringLiteral(" 800 ")), 800);
     EXPECT_EQ(StrToInt(QStringLiteral("$FF")), 255);

@@ -41,6 +41,12 @@ public:
         failures_[provider] = {rows, message};
     }
 
+    /// The next call of the provider fails with `message` before any row;
+    /// the calls after it answer again.
+    void failOnce(const QString& provider, const QString& message) {
+        onceFailures_[provider] = message;
+    }
+
     std::vector<Call> calls;
 
     void fetch(const QString& provider, const QString& commandText, const data::TParams& params,
@@ -49,6 +55,11 @@ public:
         const auto h = handlers_.find(provider);
         if (h == handlers_.end())
             throw rtl::Exception(QStringLiteral("Provider '%1' not found").arg(provider));
+        if (const auto once = onceFailures_.find(provider); once != onceFailures_.end()) {
+            const QString message = once->second;
+            onceFailures_.erase(once);
+            throw rtl::Exception(message);
+        }
         const FakeTable table = h->second(commandText, params);
         const auto failure = failures_.find(provider);
         sink.columns(table.columns);
@@ -85,4 +96,5 @@ private:
 
     std::map<QString, Handler> handlers_;
     std::map<QString, std::pair<int, QString>> failures_;
+    std::map<QString, QString> onceFailures_;
 };

@@ -37,7 +37,8 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
         "Loads the report module, embeds its parameter window and unloads it on close.\n"
         "The password comes from the environment variable QTI_PASSWORD or, for a\n"
         "protocol other than sqlite, from a prompt on the terminal.\n"
-        "Exit status: 0 done, 1 the module failed, 2 bad options, 3 batch mode not available."));
+        "Exit status: 0 done, 1 the module failed, 2 bad options, 3 the export is not\n"
+        "available yet, 4 the parameter window refused the batch's input."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const auto valued = [](const char* name, const char* text, const char* valueName,
@@ -62,8 +63,9 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
                            QStringLiteral("Prints \"mapped 0x<window id>\" once the window is "
                                           "on screen.")),
         QCommandLineOption(QStringLiteral("batch"),
-                           QStringLiteral("Drives the parameter window without a user and "
-                                          "exports the report (not available yet).")),
+                           QStringLiteral("Drives the parameter window without a user: "
+                                          "period, source, grouping, query; prints the "
+                                          "record count.")),
         valued("from", "Batch: first day of the period (YYYY-MM-DD).", "date"),
         valued("to", "Batch: last day of the period (YYYY-MM-DD).", "date"),
         valued("source", "Batch: preno, acumu or hacum.", "table", QStringLiteral("preno")),
@@ -72,7 +74,7 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
                "level, 4 related position.",
                "n", QStringLiteral("0")),
         valued("filter", "Batch: a query condition FIELD=VALUE (repeatable).", "condition"),
-        valued("export", "Batch: the file to export the report to.", "file"),
+        valued("export", "Batch: the file to export the report to (not available yet).", "file"),
     };
     parser.addOptions(options);
 
@@ -113,7 +115,7 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
     }
 
     BatchOptions batch;
-    for (const char* required : {"from", "to", "export"}) {
+    for (const char* required : {"from", "to"}) {
         if (!parser.isSet(QString::fromLatin1(required)))
             refuse(QStringLiteral("--batch needs --%1").arg(QString::fromLatin1(required)));
     }
@@ -135,7 +137,7 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
         batch.filters.append(filter);
     }
     batch.exportFile = parser.value(QStringLiteral("export"));
-    if (batch.exportFile.isEmpty())
+    if (parser.isSet(QStringLiteral("export")) && batch.exportFile.isEmpty())
         refuse(QStringLiteral("--export: the file name is empty"));
     result.batch = batch;
     return result;

@@ -15,7 +15,7 @@ struct BatchOptions {
     QString source;      // --source: preno, acumu or hacum (default preno)
     int grouping = 0;    // --grouping: 0 to 4, the grouping's position in the window
     QStringList filters; // --filter FIELD=VALUE, in the order given
-    QString exportFile;  // --export
+    QString exportFile;  // --export; empty: query only
 };
 
 struct HostOptions {

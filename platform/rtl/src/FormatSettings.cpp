@@ -26,6 +26,30 @@ QString toRuntimeTimePattern(const QString& qtPattern) {
     return out;
 }
 
+// The runtime's short date is all digits: the date edits read back what they
+// were given. A locale whose short date names the month or the day (the C
+// locale's "d MMM yyyy") gets day, month and year in its order, as digits,
+// separated by "/".
+QString numericShortDate(const QString& pattern) {
+    if (!pattern.contains(QLatin1String("MMM")) && !pattern.contains(QLatin1String("ddd")))
+        return pattern;
+    QString order;
+    for (const QChar c : pattern) {
+        const QChar l = c.toLower();
+        if ((l == QLatin1Char('d') || l == QLatin1Char('m') || l == QLatin1Char('y')) &&
+            !order.contains(l))
+            order += l;
+    }
+    if (order.size() != 3)
+        order = QStringLiteral("dmy");
+    QStringList parts;
+    for (const QChar part : order)
+        parts << (part == QLatin1Char('d')   ? QStringLiteral("dd")
+                  : part == QLatin1Char('m') ? QStringLiteral("MM")
+                                             : QStringLiteral("yyyy"));
+    return parts.join(QLatin1Char('/'));
+}
+
 FormatSettings& current() {
     static FormatSettings settings = FormatSettings::fromSystemLocale();
     return settings;
@@ -35,7 +59,7 @@ FormatSettings& current() {
 
 FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     FormatSettings s;
-    s.shortDateFormat = locale.dateFormat(QLocale::ShortFormat);
+    s.shortDateFormat = numericShortDate(locale.dateFormat(QLocale::ShortFormat));
     s.dateSeparator = firstSeparator(s.shortDateFormat, QLatin1Char('/'));
     // Long time formats of some locales carry a time zone; the runtime's has none.
     s.longTimeFormat = toRuntimeTimePattern(QStringLiteral("HH:mm:ss"));
