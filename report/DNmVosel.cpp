@@ -28,6 +28,7 @@ void mostrarRegistros(const QString& texto) {
 TDtmNmVosel::TDtmNmVosel() {
     setObjectName(QStringLiteral("DtmNmVosel"));
     definirConsultas();
+    definirAgrupamiento();
 
     const auto handler = [this](void (TDtmNmVosel::*h)(data::TDataSet&)) {
         return [this, h](data::TDataSet& ds) {
