@@ -330,7 +330,15 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
         const data::TParam& origen = pQryAgr.ParamByName(p.Name());
         if (p.Name().compare(u"FECINIC", Qt::CaseInsensitive) == 0 ||
             p.Name().compare(u"FECFINA", Qt::CaseInsensitive) == 0) {
-            p.SetAsDateTime(origen.AsDateTime());
+            // Before the first query the period has no value: the statement
+            // then selects nothing, as a period of day zero would.
+            if (origen.IsNull()) {
+                p.SetKind(data::ParamType::Input);
+                p.SetDataType(data::FieldType::DateTime);
+                p.Clear();
+            } else {
+                p.SetAsDateTime(origen.AsDateTime());
+            }
         } else {
             p.SetKind(data::ParamType::Input);
             p.SetDataType(origen.DataType());
