@@ -13,6 +13,7 @@
 #include "vcl/Screen.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 
 #include <initializer_list>
 #include <tuple>
@@ -112,9 +113,23 @@ QString entreComillas(const QString& valor) {
     return u'\'' + doblado + u'\'';
 }
 
-void bombearMensajes() {
-    vcl::Application().ProcessMessages();
-}
+// The window's pending messages are handled at every point of the loop where
+// the user may have acted, but at most once every few milliseconds: often
+// enough to keep the window responsive, while a pump at each of the several
+// points of every row would cost as much as the grouping itself.
+class BombaMensajes {
+public:
+    void operator()() {
+        if (ultima_.isValid() && ultima_.elapsed() < kIntervaloMs)
+            return;
+        vcl::Application().ProcessMessages();
+        ultima_.start();
+    }
+
+private:
+    static constexpr qint64 kIntervaloMs = 10;
+    QElapsedTimer ultima_;
+};
 
 // The closing actions of a grouping, on every exit: a line left half-made by
 // a failure is dropped, the cursor is the default one again and the target
@@ -315,6 +330,7 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
     if (sentencia.isEmpty())
         return;
     const int empresa = vcl::Application().Tag();
+    BombaMensajes bombearMensajes;
     const CierreAgrupamiento cierre(pCdsAgr);
 
     QryAgrRepor.Close();

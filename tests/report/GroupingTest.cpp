@@ -5,6 +5,8 @@
 #include "GroupingFixture.h"
 #include "report/templates/Marco.h"
 
+#include <QTimer>
+
 using namespace grouping;
 using DNmVosel::TDtmNmVosel;
 using Plantillas::CampoMes;
@@ -337,4 +339,22 @@ TEST_F(GroupingTest, AnEmptyAggregateLeavesTheTargetEmpty) {
     agrupar(0);
     EXPECT_EQ(dm->CdsRptEstandar.RecordCount(), 0);
     EXPECT_EQ(vcl::Screen().Cursor(), vcl::crDefault);
+}
+
+TEST_F(GroupingTest, PendingMessagesAreHandledWhileTheAmountsAreGrouped) {
+    // A message posted while the server answers the statement is handled
+    // before the grouping ends: the window stays responsive.
+    meses({3});
+    agregado = tablaEstandar({{101, u"C1"_s, u"I"_s, 1, fecha(2024, 3, 15), 100},
+                              {102, u"C2"_s, u"I"_s, 1, fecha(2024, 3, 15), 100}});
+    bool atendido = false;
+    durante = [&] {
+        QTimer::singleShot(0, [&] { atendido = true; });
+    };
+    std::vector<bool> durante_busquedas;
+    duranteBusqueda = [&] {
+        durante_busquedas.push_back(atendido);
+    };
+    agrupar(0);
+    EXPECT_EQ(durante_busquedas, (std::vector<bool>{true, true}));
 }
