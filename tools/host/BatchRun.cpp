@@ -4,6 +4,7 @@
 #include "rtl/Format.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -29,7 +30,7 @@ public:
         timer_.start(20);
     }
     int shown = 0;
-    /// The file the next file dialog chooses.
+    /// The file every file dialog chooses while it is set.
     QString nextFile;
 
 private:
@@ -48,9 +49,17 @@ private:
                 return;
             }
             // Replacing an earlier export is what the batch was asked to do.
+            // The name is typed into the dialog's file name, as a user types
+            // it (choosing it in the dialog would not change a name box that
+            // has the focus); a file the views select as the folder loads
+            // would be taken in its place, so nothing stays selected.
             dialog->setOption(QFileDialog::DontConfirmOverwrite);
-            dialog->selectFile(nextFile);
-            nextFile.clear();
+            for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+                view->clearSelection();
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(nextFile);
+            else
+                dialog->selectFile(nextFile);
             static_cast<QDialog*>(dialog)->accept();
         }
     }
@@ -152,8 +161,9 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
         }
         dialogs.nextFile = file;
         exportar->trigger();
+        dialogs.nextFile.clear();
         QApplication::processEvents();
-        if (dialogs.shown > 0 || !dialogs.nextFile.isEmpty() || !QFileInfo::exists(file)) {
+        if (dialogs.shown > 0 || !QFileInfo::exists(file)) {
             std::fprintf(stderr, "qti-host: nothing was written to %s\n", qPrintable(file));
             return 3;
         }
