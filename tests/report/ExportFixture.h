@@ -67,8 +67,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /// Runs statements on the database copy; only before abrir(), which
-    /// opens it for the server.
+    /// Runs statements on the database copy; the server sees them at its
+    /// next statement.
     void modificar(const QByteArray& sql);
     /// Creates the data module and the parameter form as the load does, on
     /// company `empresa`, and runs the company change (the lookups the

@@ -263,3 +263,31 @@ TEST_F(ExportTest, TwoRunsGiveTwoWorkbooksWithSumsFromZero) {
                     1e-6 * std::max(1.0, std::abs(v)));
     }
 }
+
+TEST_F(ExportTest, AServerErrorStopsTheRunAndKeepsWhatWasWritten) {
+    // The provisions cannot be read: the server's message reaches the
+    // caller, the blocks before them stay in the workbook.
+    escribirPlantilla();
+    abrir();
+    const QDate desde(anio, 3, 1), hasta(anio, 3, 31);
+    consultar(0, desde, hasta);
+    Filas filas;
+    const Hoja completa = hojaEsperada(oraculoDeLaConsulta(), 1, desde, hasta, &filas);
+    modificar("DROP TABLE NM_PROPA");
+    try {
+        dm->ExportarExcel();
+        FAIL() << "exported without the provisions";
+    } catch (const rtl::Exception& e) {
+        EXPECT_TRUE(e.message().contains(u"NM_PROPA"_s, Qt::CaseInsensitive))
+            << e.message().toStdString();
+    }
+    const int t = filas.totalDescuentos;
+    EXPECT_EQ(DNmVosel::gInFila, t + 7) << "on the first provider's row";
+    gVaExcel.Flush();
+    const fixture::XlsxBook libro = fixture::readXlsx(gVaLibro.FilePath());
+    Hoja escrita;
+    for (const auto& [lugar, e] : completa)
+        if (lugar.first <= t + 6 || (lugar.first == t + 7 && lugar.second <= 2))
+            escrita[lugar] = e;
+    compararHoja(libro, escrita);
+}
