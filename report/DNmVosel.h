@@ -220,6 +220,14 @@ private:
     /// Gives `pQry` the values (and types) of QryPreno's parameters of the
     /// same names: the conditions' own markers, the user's included.
     void asignarParametrosCondicion(data::SClientDataSet& pQry);
+    /// QryDpreno closed, with the statement of the sums of `pStCampo` of
+    /// `pStTabla` (alias A) per concept and month number: the company, the
+    /// lines `pArFiltros`, gStCondicion. The parameters the conditions name
+    /// take the standard query's values; PCODEMPR the company, FECINIC and
+    /// FECFINA the period given.
+    void prepararSumasPorMes(const QString& pStCampo, const QString& pStTabla,
+                             const QStringList& pArFiltros, rtl::TDateTime pDtInicio,
+                             rtl::TDateTime pDtFin);
     /// QryDpreno closed, given the quantities statement and its parameters,
     /// and opened; `pEmpleado` adds the lines of one employee and contract.
     void abrirCantidades(int pInCodConc, int pInCodCon1, const QString& pStNomTabl, bool pBoIncProt,

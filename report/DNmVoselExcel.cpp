@@ -233,36 +233,44 @@ void TDtmNmVosel::asignarParametrosCondicion(data::SClientDataSet& pQry) {
     }
 }
 
-void TDtmNmVosel::abrirCantidades(int pInCodConc, int pInCodCon1, const QString& pStNomTabl,
-                                  bool pBoIncProt, const std::pair<double, QString>* pEmpleado) {
+void TDtmNmVosel::prepararSumasPorMes(const QString& pStCampo, const QString& pStTabla,
+                                      const QStringList& pArFiltros, rtl::TDateTime pDtInicio,
+                                      rtl::TDateTime pDtFin) {
     QryDpreno.Close();
     QryDpreno.SQL().Clear();
-    QryDpreno.SQL().Add(u"SELECT  cod_conc,mes_acum,sum(can_acum) as val_acum "_s);
-    QryDpreno.SQL().Add(u"FROM "_s + pStNomTabl + u" A"_s);
+    QryDpreno.SQL().Add(u"SELECT  cod_conc,mes_acum,sum("_s + pStCampo + u") as val_acum "_s);
+    QryDpreno.SQL().Add(u"FROM "_s + pStTabla + u" A"_s);
     QryDpreno.SQL().Add(u"WHERE cod_empr = :PCODEMPR  "_s);
-    if (pBoIncProt) {
-        const int grupo =
-            QryNmPcesa.IsEmpty() ? 0 : QryNmPcesa.FieldByName(u"PRO_TARD"_s).AsInteger();
-        QryDpreno.SQL().Add(u" and  cod_conc in(SELECT COD_CONC FROM NM_PROTO WHERE COD_EMPR = "
-                            u":PCODEMPR AND COD_PROT = "_s +
-                            QString::number(grupo) + u')');
-    } else if (pInCodCon1 != 0) {
-        QryDpreno.SQL().Add(u" and  (cod_conc =  :PCODCONC OR cod_conc = :PCODCON1 )"_s);
-    } else {
-        QryDpreno.SQL().Add(u" and  cod_conc =  :PCODCONC "_s);
-    }
-    if (pEmpleado) {
-        QryDpreno.SQL().Add(u" and  (COD_EMPL =  :PCODEMPL) "_s);
-        QryDpreno.SQL().Add(u" and  (NRO_CONT =  :PNROCONT) "_s);
-    }
+    for (const QString& filtro : pArFiltros)
+        QryDpreno.SQL().Add(filtro);
     QryDpreno.SQL().Add(u" and "_s + gStCondicion);
     QryDpreno.SQL().Add(u" group by cod_conc, mes_acum "_s);
     QryDpreno.SQL().Add(u" Order by mes_acum "_s);
 
     asignarParametrosCondicion(QryDpreno);
     QryDpreno.ParamByName(u"PCODEMPR"_s).SetAsInteger(empresa());
-    QryDpreno.ParamByName(u"FECINIC"_s).SetAsDateTime(gDtFecInic);
-    QryDpreno.ParamByName(u"FECFINA"_s).SetAsDateTime(gDtFecFina);
+    QryDpreno.ParamByName(u"FECINIC"_s).SetAsDateTime(pDtInicio);
+    QryDpreno.ParamByName(u"FECFINA"_s).SetAsDateTime(pDtFin);
+}
+
+void TDtmNmVosel::abrirCantidades(int pInCodConc, int pInCodCon1, const QString& pStNomTabl,
+                                  bool pBoIncProt, const std::pair<double, QString>* pEmpleado) {
+    QStringList filtros;
+    if (pBoIncProt) {
+        const int grupo =
+            QryNmPcesa.IsEmpty() ? 0 : QryNmPcesa.FieldByName(u"PRO_TARD"_s).AsInteger();
+        filtros << u" and  cod_conc in(SELECT COD_CONC FROM NM_PROTO WHERE COD_EMPR = "
+                   u":PCODEMPR AND COD_PROT = "_s +
+                       QString::number(grupo) + u')';
+    } else if (pInCodCon1 != 0) {
+        filtros << u" and  (cod_conc =  :PCODCONC OR cod_conc = :PCODCON1 )"_s;
+    } else {
+        filtros << u" and  cod_conc =  :PCODCONC "_s;
+    }
+    if (pEmpleado)
+        filtros << u" and  (COD_EMPL =  :PCODEMPL) "_s << u" and  (NRO_CONT =  :PNROCONT) "_s;
+    prepararSumasPorMes(u"can_acum"_s, pStNomTabl, filtros, gDtFecInic, gDtFecFina);
+
     if (pEmpleado) {
         QryDpreno.ParamByName(u"PCODEMPL"_s).SetAsFloat(pEmpleado->first);
         QryDpreno.ParamByName(u"PNROCONT"_s).SetAsString(pEmpleado->second);
@@ -302,20 +310,8 @@ void TDtmNmVosel::DetalleVariables(int pInCodConc, int pInCodCon1, int Index,
 void TDtmNmVosel::ConsultaDetalleSQL(const QString& pStTabla, const QString& pStNomCamp,
                                      int pInCodConc, rtl::TDateTime pDtFecInic,
                                      rtl::TDateTime pDtFecFina) {
-    QryDpreno.Close();
-    QryDpreno.SQL().Clear();
-    QryDpreno.SQL().Add(u"SELECT  cod_conc,mes_acum,sum("_s + pStNomCamp + u") as val_acum "_s);
-    QryDpreno.SQL().Add(u"FROM "_s + pStTabla + u" A"_s);
-    QryDpreno.SQL().Add(u"WHERE cod_empr = :PCODEMPR  "_s);
-    QryDpreno.SQL().Add(u" and  cod_conc =  :PCODCONC "_s);
-    QryDpreno.SQL().Add(u" and "_s + gStCondicion);
-    QryDpreno.SQL().Add(u" group by cod_conc, mes_acum "_s);
-    QryDpreno.SQL().Add(u" Order by mes_acum "_s);
-
-    asignarParametrosCondicion(QryDpreno);
-    QryDpreno.ParamByName(u"PCODEMPR"_s).SetAsInteger(empresa());
-    QryDpreno.ParamByName(u"FECINIC"_s).SetAsDateTime(pDtFecInic);
-    QryDpreno.ParamByName(u"FECFINA"_s).SetAsDateTime(pDtFecFina);
+    prepararSumasPorMes(pStNomCamp, pStTabla, {u" and  cod_conc =  :PCODCONC "_s}, pDtFecInic,
+                        pDtFecFina);
     QryDpreno.ParamByName(u"PCODCONC"_s).SetAsInteger(pInCodConc);
 }
 
