@@ -3,6 +3,10 @@
 #include "LayoutFixture.h"
 #include "vcl/Screen.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 using namespace RNmVosel;
 
@@ -318,4 +322,17 @@ TEST_F(LayoutTest, ConceptLinesBeyondTheTablesPrintTheirOwnAmounts) {
                                importe}));
     }
     EXPECT_EQ(rpt->gIndConc, 1) << "the type's closing starts again";
+}
+
+TEST_F(LayoutTest, ThePageSetupCommandRunsTheLayoutsPrinterSetup) {
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = QString::fromLatin1(d->metaObject()->className());
+            d->reject();
+        }
+    });
+    form->PrepararPgina1->trigger();
+    EXPECT_EQ(shown, u"QPrintDialog"_s);
+    EXPECT_TRUE(recorder.messages.isEmpty());
 }
