@@ -28,6 +28,7 @@ void mostrarRegistros(const QString& texto) {
 TDtmNmVosel::TDtmNmVosel() {
     setObjectName(QStringLiteral("DtmNmVosel"));
     definirConsultas();
+    definirConsultasExcel();
 
     const auto handler = [this](void (TDtmNmVosel::*h)(data::TDataSet&)) {
         return [this, h](data::TDataSet& ds) {
@@ -55,6 +56,7 @@ TDtmNmVosel::~TDtmNmVosel() {
         q->AfterClose = nullptr;
         q->OnCalcFields = nullptr;
     }
+    liberarExportacion();
 }
 
 std::vector<data::SClientDataSet*> TDtmNmVosel::consultas() {
