@@ -72,9 +72,11 @@ void TRptNmVosel::QRBCabDetBeforePrint(reportkit::Band&, bool& PrintBand) {
     QRLNomEmpl->text = texto(reporte, u"NOM_EMPL");
     QRLabel31->text = contrato;
 
+    // Each lookup's text is assembled in the data module's scratch text.
+    using DNmVosel::gStSQLPreno;
     rtl::Variant resultado;
-    QString stSQL = cStContrato;
-    dm.Buscar(stSQL, {rtl::Variant(empresa), rtl::Variant(empleado), rtl::Variant(contrato)},
+    gStSQLPreno = cStContrato;
+    dm.Buscar(gStSQLPreno, {rtl::Variant(empresa), rtl::Variant(empleado), rtl::Variant(contrato)},
               resultado);
     const data::SClientDataSet& contratoLeido = *forma.QryTemporal;
     QString codCargo = texto(contratoLeido, u"COD_CARG");
@@ -128,13 +130,13 @@ void TRptNmVosel::QRBCabDetBeforePrint(reportkit::Band&, bool& PrintBand) {
     QRLabel23->text =
         actividad == QLatin1String("I") ? texto(contratoLeido, u"FEC_DEJA") : QString();
 
-    stSQL = cStTipoCargo;
-    dm.Buscar(stSQL, {rtl::Variant(empresa), rtl::Variant(empleado), rtl::Variant(codCargo)},
+    gStSQLPreno = cStTipoCargo;
+    dm.Buscar(gStSQLPreno, {rtl::Variant(empresa), rtl::Variant(empleado), rtl::Variant(codCargo)},
               resultado);
     QRLabel20->text = texto(*forma.QryTemporal, u"TIP_CARG");
 
-    stSQL = cStFondoPension;
-    dm.Buscar(stSQL, {rtl::Variant(empresa), rtl::Variant(empleado), rtl::Variant(contrato)},
+    gStSQLPreno = cStFondoPension;
+    dm.Buscar(gStSQLPreno, {rtl::Variant(empresa), rtl::Variant(empleado), rtl::Variant(contrato)},
               resultado);
     QRLabel30->text = texto(*forma.QryTemporal, u"NOM_ENTI");
 }

@@ -259,7 +259,20 @@ void TRptNmVosel::ChildBand3BeforePrint(Band&, bool& PrintBand) {
     const QString tabla = UNmVosel::FrmNmVosel->CmbOrigen->currentIndex() == 0
                               ? QStringLiteral("NM_PRENO")
                               : QStringLiteral("NM_ACUMU");
-    (void)tabla;
+    DNmVosel::TDtmNmVosel& dm = *DNmVosel::DtmNmVosel;
+    const data::TClientDataSet& reporte = detail::Reporte();
+    const double empleado = reporte.FieldByName(QStringLiteral("COD_EMPL")).AsFloat();
+    const QString contrato = campoTexto(u"NRO_CONT");
+    const auto parametro = [&dm](const char16_t* campo) {
+        return dm.QryNmParco.FieldByName(QString::fromUtf16(campo)).AsInteger();
+    };
+    dm.DetallePreno(parametro(u"cod_suel"), 0, tabla, false, empleado, contrato);
+    llenarCantidades(gArQrlblDia, SEmplTD);
+    dm.DetallePreno(parametro(u"cod_pri1"), parametro(u"cod_pri2"), tabla, false, empleado,
+                    contrato);
+    llenarCantidades(gArQrlblGra, SEmplTG);
+    dm.DetallePreno(0, 0, tabla, true, empleado, contrato);
+    llenarCantidades(gArQrlblTar, SEmplTT);
     const auto formato = [](double v) {
         return rtl::FormatFloat(QStringLiteral("#,##0.00"), v);
     };

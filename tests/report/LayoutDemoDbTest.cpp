@@ -138,6 +138,13 @@ TEST_F(LayoutDemoDbTest, AContractNumberWithAQuoteFindsItsContractFundAndSalary)
                              fecha(QDate(ano, 1, 1)) + u" ORDER BY FEC_NOVE"_s)
                              .toDouble()));
     EXPECT_FALSE(texto(rpt->QRLblSuel).isEmpty());
+    // Days worked of the salary concept, from the accumulated table.
+    const QString dias = sql(
+        u"SELECT SUM(CAN_ACUM) FROM NM_ACUMU"_s + donde +
+        u" AND COD_CONC = (SELECT COD_SUEL FROM NM_PARCO WHERE COD_EMPR = 1) AND FEC_ACUM >= "_s +
+        fecha(QDate(ano, 1, 1)) + u" AND FEC_ACUM <= "_s + fecha(QDate(ano, 12, 31)));
+    ASSERT_FALSE(dias.isEmpty());
+    EXPECT_EQ(texto(rpt->QRLblDiaTt), rtl::FormatFloat(u"#,##0.00"_s, dias.toDouble()));
 }
 
 TEST_F(LayoutDemoDbTest, ThePositionOfTheAmountsInThePeriodWinsOverTheHistory) {

@@ -14,10 +14,6 @@ protected:
         LayoutFixture::SetUp();
         fila("I", 1, u"SUELDO"_s, QDate(2021, 1, 10), 1000, 45, u"O'NEIL-1"_s);
     }
-    void elegirEmpresa(int index) {
-        form->cmbEmpresa->setCurrentIndex(index);
-        emit form->cmbEmpresa->activated(index);
-    }
     // A contract row: salary, position, cost centre, position name, dates,
     // activity.
     static std::vector<Variant> filaContrato(double sueldo, const char* actividad) {
@@ -51,7 +47,7 @@ TEST_F(LayoutEmpleadoTest, TheBlockShowsTheRowAndTheContractLookup) {
         QString text;
     };
     const Case cases[] = {
-        {rpt->QRLNomEmpl, u"ANA PEREZ"_s},  {rpt->QRLblcod_empl, u"45"_s},
+        {rpt->QRLNomEmpl, u"ANA PEREZ"_s},  {rpt->QRLblcod_empl, u"000045"_s},
         {rpt->QRLabel31, u"O'NEIL-1"_s},    {rpt->QRLabel18, u"2,500,000.00"_s},
         {rpt->QRLabel13, u"VENDEDOR"_s},    {rpt->QRLabel16, u"VENTAS"_s},
         {rpt->QRLabel27, u"2/1/2015"_s},    {rpt->QRLabel34, u"1/20/2015"_s},

@@ -74,8 +74,30 @@ protected:
                         t.rows.push_back({concepto, mes, valor});
                 return t;
             });
+        // The payroll parameters with a concept of its own for each quantity
+        // row: days worked 10, bonus days 11 and 12.
+        server.setHandler(
+            QStringLiteral("DtsPNmParco"), [this](const QString&, const data::TParams& p) {
+                FakeTable t;
+                std::vector<Variant> fila;
+                const data::TFields& campos = dm->QryNmParco.Fields();
+                for (int i = 0; i < campos.Count(); ++i) {
+                    const QString nombre = campos[i].FieldName();
+                    t.columns.push_back({nombre, campos[i].DataType(), campos[i].Size()});
+                    fila.push_back(nombre == u"cod_empr"   ? Variant(p[0].AsInteger())
+                                   : nombre == u"cod_suel" ? Variant(10)
+                                   : nombre == u"cod_pri1" ? Variant(11)
+                                   : nombre == u"cod_pri2" ? Variant(12)
+                                   : campos[i].DataType() == FieldType::SmallInt ? Variant(1)
+                                                                                 : Variant::null());
+                }
+                t.rows.push_back(fila);
+                return t;
+            });
         vcl::Application().CreateForm(RNmVosel::RptNmVosel);
         rpt = RNmVosel::RptNmVosel;
+        // The company's payroll parameters and attribute come with its choice.
+        elegirEmpresa(0);
         dm->CdsReporte.SetIndexName(QStringLiteral("DEFAULT_EMPLEADO"));
         periodo(QDate(2021, 1, 1), QDate(2021, 5, 31));
     }
@@ -86,6 +108,12 @@ protected:
         UNmVosel::gSmIndEmpr = 0;
         UNmVosel::gStMascEmpl.clear();
         ReportFixture::TearDown();
+    }
+
+    /// Chooses the company of the list's entry `index` as the user does.
+    void elegirEmpresa(int index) {
+        form->cmbEmpresa->setCurrentIndex(index);
+        emit form->cmbEmpresa->activated(index);
     }
 
     /// The period as the parameter form holds it: the globals and the edits.

@@ -336,3 +336,57 @@ TEST_F(LayoutTest, ThePageSetupCommandRunsTheLayoutsPrinterSetup) {
     EXPECT_EQ(shown, u"QPrintDialog"_s);
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
+
+TEST_F(LayoutTest, TheQuantitiesBlockSumsEachMonthInThePeriodsColumnOrder) {
+    periodo(QDate(2020, 11, 1), QDate(2021, 2, 28));
+    fila("I", 1, u"SUELDO"_s, QDate(2020, 11, 10), 1000);
+    cantidades = {
+        {10, 11, 20},  {10, 12, 21}, {10, 1, 22}, {10, 5, 9}, // May: no column of the period
+        {11, 12, 1.5}, {12, 12, 2},                           // both bonus concepts in December
+        {30, 2, 15},   {31, 2, 99},                           // only 30 is in the lateness group
+    };
+    grupoTardanza = {30};
+    const reportkit::PreparedReport r = preparar();
+    EXPECT_EQ(linea(r, u"DIAS TRABAJADOS"_s),
+              (QStringList{u"DIAS TRABAJADOS"_s, u"20.00"_s, u"21.00"_s, u"22.00"_s, u"0.00"_s,
+                           u"63.00"_s}));
+    EXPECT_EQ(linea(r, u"DIAS DE GRATIFICACION"_s),
+              (QStringList{u"DIAS DE GRATIFICACION"_s, u"0.00"_s, u"3.50"_s, u"0.00"_s, u"0.00"_s,
+                           u"3.50"_s}));
+    EXPECT_EQ(linea(r, u"MINUTOS TARDANZAS"_s),
+              (QStringList{u"MINUTOS TARDANZAS"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"15.00"_s,
+                           u"15.00"_s}));
+    EXPECT_DOUBLE_EQ(rpt->SEmplTD + rpt->SEmplTG + rpt->SEmplTT, 0) << "emptied after use";
+    const FakeRemoteServer::Call& c = ultimaLlamada(u"DtsPDpreno"_s);
+    EXPECT_EQ(c.params.ParamByName(u"PCODEMPL"_s).Value(), Variant(45.0));
+    EXPECT_EQ(c.params.ParamByName(u"PNROCONT"_s).AsString(), u"C-1"_s);
+    EXPECT_TRUE(c.commandText.contains(u"FROM NM_PRENO A"_s));
+}
+
+TEST_F(LayoutTest, TheQuantitiesBlockPrintsOnlyForAttributeSixButItsQueriesAreSent) {
+    struct Case {
+        int empresa; // entry of the company list
+        int origen;
+        bool imprime;
+        const char* tabla;
+    };
+    const Case cases[] = {
+        {0, 0, true, "FROM NM_PRENO A"},  // company 1, attribute 6
+        {1, 1, false, "FROM NM_ACUMU A"}, // company 2, attribute 3
+        {0, 2, true, "FROM NM_ACUMU A"},  // the historical source's quantities
+    };
+    cantidades = {{10, 1, 30}};
+    fila("I", 1, u"SUELDO"_s, QDate(2021, 1, 10), 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tabla);
+        elegirEmpresa(c.empresa);
+        form->CmbOrigen->setCurrentIndex(c.origen);
+        const int antes = llamadas(u"DtsPDpreno"_s);
+        const reportkit::PreparedReport r = preparar();
+        EXPECT_EQ(countText(r, u"VARIABLES"_s), c.imprime ? 1 : 0);
+        EXPECT_EQ(llamadas(u"DtsPDpreno"_s) - antes, 3);
+        EXPECT_TRUE(
+            ultimaLlamada(u"DtsPDpreno"_s).commandText.contains(QString::fromLatin1(c.tabla)));
+        EXPECT_EQ(rpt->QRLblDiaTt->text, u"30.00"_s);
+    }
+}
