@@ -210,7 +210,7 @@ TRptReporteMaestro::TRptReporteMaestro()
     QRLblRegistros = &Etiqueta(*SmmBndResumen, QStringLiteral("QRLblRegistros"), 113.8, 1.3, 52.0,
                                QStringLiteral("Número de Registros de Detalle:"), detalle);
     QRSysDatRegistros = sistema(*SmmBndResumen, QStringLiteral("QRSysDatRegistros"), 166.2, 1.3,
-                                25.0, QStringLiteral("COUNT(DetailBand1)"), detalle);
+                                25.0, QStringLiteral("DetailCount"), detalle);
 
     // Page footer: fixed captions.
     PageFooterBand1 = &QCKReporte.addBand(BandKind::PageFooter, QStringLiteral("PageFooterBand1"));

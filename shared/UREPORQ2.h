@@ -111,8 +111,8 @@ public:
     reportkit::TextObject* QRSysDatFecha;
     reportkit::Band* SmmBndResumen;
     reportkit::TextObject* QRLblRegistros;
-    /// The number of detail bands printed so far (rows whose detail band
-    /// printed, not rows walked).
+    /// The number of rows the detail band has gone through, printed or not
+    /// (a layout whose detail band only gathers its rows counts them too).
     reportkit::TextObject* QRSysDatRegistros;
     reportkit::LineObject* QRShpLineaSuperior;
     reportkit::LineObject* QRShpLineaInferior;

@@ -292,7 +292,9 @@ TEST_F(LayoutTest, TheSummaryCarriesTheRunsGrandTotalsOnAPageOfItsOwn) {
     EXPECT_EQ(linea(r, u"TOTAL GENERAL DEDUCCIONES......."_s).last(), u"1,200.00"_s);
     EXPECT_EQ(linea(r, u"TOTAL  NOMINA   ................"_s).last(), u"3,800.00"_s);
     EXPECT_TRUE(resumen.contains(u"TOTAL  NOMINA   ................"_s));
-    EXPECT_TRUE(resumen.contains(u"Número de Registros de Detalle:"_s));
+    EXPECT_EQ(linea(r, u"Número de Registros de Detalle:"_s),
+              (QStringList{u"Número de Registros de Detalle:"_s, u"3"_s}))
+        << "the rows gathered, though the detail band never prints";
     EXPECT_FALSE(pageTexts(r, 0).contains(u"TOTAL  NOMINA   ................"_s));
     // A second run starts its totals again.
     preparar();
