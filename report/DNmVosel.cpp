@@ -44,6 +44,7 @@ TDtmNmVosel::TDtmNmVosel() {
         q->OnCalcFields = handler(&TDtmNmVosel::QryPrenoCalcFields);
     QryPreno.BeforeOpen = handler(&TDtmNmVosel::QryPrenoBeforeOpen);
     QryNmPropaR.OnCalcFields = handler(&TDtmNmVosel::QryNmPropaRCalcFields);
+    definirConsultasRpt();
 }
 
 TDtmNmVosel::~TDtmNmVosel() {

@@ -172,6 +172,18 @@ public:
     /// `server` (the parameter form's connection); not owned, null unlinks.
     void AsignarServidorRemoto(data::IRemoteServer* server);
 
+    // --- The month-by-concept layout's lookups (DNmVoselBuscar.cpp) --------
+    /// Runs `pStSQL` on the parameter form's scratch data set QryTemporal:
+    /// closes it, sets the text, gives `pArValores[i]` to its parameter i
+    /// (from 0, in order of first occurrence in the text; each takes the
+    /// value's type), opens it. `pVaResultado` gets the first column of the
+    /// first row, or Null without rows; QryTemporal stays open on that row
+    /// for the caller to read further columns. A value without a parameter
+    /// at its position throws "List index out of bounds", after the close
+    /// and the new text; errors of the server go to the caller.
+    void Buscar(const QString& pStSQL, const std::vector<rtl::Variant>& pArValores,
+                rtl::Variant& pVaResultado);
+
     // --- Components, in the order of the form resource ----------------------
     data::SClientDataSet QryEmple{QStringLiteral("QryEmple")};
     data::SClientDataSet QryConce{QStringLiteral("QryConce")};
@@ -208,6 +220,9 @@ private:
     /// Texts, parameters and fields of the source queries and their lookups
     /// (DNmVoselConsultas.cpp).
     void definirConsultas();
+    /// CdsReporte's fields and index (it is active from here on, empty) and
+    /// the salary and position queries of the layout (DNmVoselConsultasRpt.cpp).
+    void definirConsultasRpt();
     /// Cuts the command text of `pCdsDatos` at its first "ORDER BY" (letter
     /// case ignored) and appends `pStOrden` directly.
     void FijarOrden(data::SClientDataSet& pCdsDatos, const QString& pStOrden);
