@@ -29,6 +29,7 @@ TDtmNmVosel::TDtmNmVosel() {
     setObjectName(QStringLiteral("DtmNmVosel"));
     definirConsultas();
     definirAgrupamiento();
+    definirConsultasExcel();
 
     const auto handler = [this](void (TDtmNmVosel::*h)(data::TDataSet&)) {
         return [this, h](data::TDataSet& ds) {
@@ -44,6 +45,7 @@ TDtmNmVosel::TDtmNmVosel() {
         q->OnCalcFields = handler(&TDtmNmVosel::QryPrenoCalcFields);
     QryPreno.BeforeOpen = handler(&TDtmNmVosel::QryPrenoBeforeOpen);
     QryNmPropaR.OnCalcFields = handler(&TDtmNmVosel::QryNmPropaRCalcFields);
+    definirConsultasRpt();
 }
 
 TDtmNmVosel::~TDtmNmVosel() {
@@ -55,6 +57,7 @@ TDtmNmVosel::~TDtmNmVosel() {
         q->AfterClose = nullptr;
         q->OnCalcFields = nullptr;
     }
+    liberarExportacion();
 }
 
 std::vector<data::SClientDataSet*> TDtmNmVosel::consultas() {

@@ -267,8 +267,8 @@ TEST_F(FormTest, VerificaArchivoFirmasReadsTheFileOnlyWhenSignaturesAreTicked) {
     EXPECT_FALSE(form->VerificaArchivoFirmas(three));
 }
 
-TEST_F(FormTest, ThePrinterSetupSeamDoesNothingVisibleYet) {
-    // The printer setup comes with the print layout.
+TEST_F(FormTest, ThePageSetupCommandWithoutThePrintLayoutShowsNothing) {
+    // The printer setup is the print layout's, which this fixture does not make.
     form->PrepararPgina1->trigger();
     EXPECT_TRUE(recorder.messages.isEmpty());
 }

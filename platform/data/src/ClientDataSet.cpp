@@ -1,5 +1,6 @@
 #include "data/ClientDataSet.h"
 
+#include "DataSetCore.h"
 #include "rtl/Exceptions.h"
 
 #include <QStringList>
@@ -7,20 +8,6 @@
 #include <algorithm>
 
 namespace data {
-
-namespace {
-
-QStringList fieldList(const QString& names) {
-    QStringList out;
-    for (const QString& part : names.split(QLatin1Char(';'))) {
-        const QString n = part.trimmed();
-        if (!n.isEmpty())
-            out << n;
-    }
-    return out;
-}
-
-} // namespace
 
 void TIndexDefs::Add(TIndexDef def) {
     if (def.Name.isEmpty())
@@ -97,15 +84,16 @@ void TClientDataSet::SetIndexFieldNames(const QString& fields) {
 
 void TClientDataSet::applyIndex() {
     if (const TIndexDef* def = indexName_.isEmpty() ? nullptr : indexDefs_.Find(indexName_)) {
-        const QStringList fields = fieldList(def->Fields);
+        const QStringList fields = detail::splitFieldNames(def->Fields);
         const QStringList desc =
-            def->Options.testFlag(ixDescending) ? fields : fieldList(def->DescFields);
-        const QStringList caseIns =
-            def->Options.testFlag(ixCaseInsensitive) ? fields : fieldList(def->CaseInsFields);
+            def->Options.testFlag(ixDescending) ? fields : detail::splitFieldNames(def->DescFields);
+        const QStringList caseIns = def->Options.testFlag(ixCaseInsensitive)
+                                        ? fields
+                                        : detail::splitFieldNames(def->CaseInsFields);
         setOrder(fields, desc, caseIns);
         return;
     }
-    setOrder(fieldList(indexFieldNames_), {}, {});
+    setOrder(detail::splitFieldNames(indexFieldNames_), {}, {});
 }
 
 void TClientDataSet::InternalOpen() {

@@ -194,6 +194,16 @@ void DataSetCore::calcCurrent() {
     calcValuesOf(row, cursor + 1);
 }
 
+QStringList splitFieldNames(const QString& names) {
+    QStringList out;
+    for (const QString& part : names.split(QLatin1Char(';'))) {
+        const QString n = part.trimmed();
+        if (!n.isEmpty())
+            out << n;
+    }
+    return out;
+}
+
 void DataSetCore::resetRecords() {
     natural.clear();
     sorted.clear();
@@ -332,13 +342,7 @@ void TDataSet::Open() {
         d.eof = d.view().empty();
         d.calcCurrent();
     } catch (...) {
-        d.state = TDataSetState::dsInactive;
-        d.resetRecords();
-        InternalClose();
-        d.fields.removeDynamic();
-        d.columnField.clear();
-        d.calcFields.clear();
-        d.store.reset({});
+        discardOpenState();
         d.notify(DataSetChange::Reset);
         throw;
     }
@@ -348,19 +352,24 @@ void TDataSet::Open() {
         AfterOpen(*this);
 }
 
-void TDataSet::Close() {
-    if (!Active())
-        return;
+void TDataSet::discardOpenState() {
     DataSetCore& d = *d_;
-    d.notify(DataSetChange::AboutToReset);
     d.state = TDataSetState::dsInactive;
-    d.inserting = false;
     d.resetRecords();
     InternalClose();
     d.fields.removeDynamic();
     d.columnField.clear();
     d.calcFields.clear();
     d.store.reset({});
+}
+
+void TDataSet::Close() {
+    if (!Active())
+        return;
+    DataSetCore& d = *d_;
+    d.notify(DataSetChange::AboutToReset);
+    d.inserting = false;
+    discardOpenState();
     d.notify(DataSetChange::Reset);
     if (AfterClose)
         AfterClose(*this);

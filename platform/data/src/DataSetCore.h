@@ -136,4 +136,7 @@ struct DataSetCore final : CellReader {
     void resetRecords();
 };
 
+/// The names of a field list "A;B;C", blanks around each name dropped.
+QStringList splitFieldNames(const QString& names);
+
 } // namespace data::detail

@@ -129,20 +129,6 @@ void DataSetCore::applyFilter() {
 
 } // namespace detail
 
-namespace {
-
-QStringList fieldList(const QString& names) {
-    QStringList out;
-    for (const QString& part : names.split(QLatin1Char(';'))) {
-        const QString n = part.trimmed();
-        if (!n.isEmpty())
-            out << n;
-    }
-    return out;
-}
-
-} // namespace
-
 void TDataSet::refresh(bool keepRecord, const std::function<void()>& change) {
     checkBrowse();
     DataSetCore& d = *d_;
@@ -248,7 +234,7 @@ bool TDataSet::Locate(const QString& keyFields, const std::vector<rtl::Variant>&
                       TLocateOptions options) {
     checkBrowse();
     DataSetCore& d = *d_;
-    const QStringList names = fieldList(keyFields);
+    const QStringList names = detail::splitFieldNames(keyFields);
     if (names.isEmpty() || std::size_t(names.size()) != keyValues.size())
         throw rtl::Exception(withName(
             QStringLiteral("Locate needs one value for each of the fields '%1'").arg(keyFields)));

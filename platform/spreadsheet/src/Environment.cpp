@@ -2,11 +2,11 @@
 
 #include "EnvironmentDefaults.h"
 #include "rtl/Exceptions.h"
+#include "vcl/Application.h"
 
 #include <QDesktopServices>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QtDebug>
 
 #include <mutex>
 #include <utility>
@@ -56,9 +56,11 @@ Environment completed(Environment environment) {
         environment.openFile = [](const QString& filePath) {
             return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
         };
+    // A deferred write has no caller to throw to: its failure is shown to the
+    // user by the application's default handling, like any handler's.
     if (!environment.reportError)
         environment.reportError = [](const rtl::Exception& error) {
-            qCritical().noquote() << error.message();
+            vcl::Application().ShowException(error.message());
         };
     return environment;
 }

@@ -228,6 +228,8 @@ private:
     /// visible; the cursor then stands on the record it stood on (keepRecord)
     /// or on the first one.
     void refresh(bool keepRecord, const std::function<void()>& change);
+    /// Leaves the closed state: no records, no fields made by the open.
+    void discardOpenState();
 
     QString name_;
     std::unique_ptr<detail::DataSetCore> d_;

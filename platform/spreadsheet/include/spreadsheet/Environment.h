@@ -25,7 +25,7 @@ struct Environment {
     /// returns false when it could not. Empty: QDesktopServices::openUrl.
     std::function<bool(const QString& filePath)> openFile;
     /// Hears the failure of a deferred write (see Application). Empty: the
-    /// message goes to qCritical.
+    /// message is shown by the application's default handling.
     std::function<void(const rtl::Exception& error)> reportError;
 };
 
