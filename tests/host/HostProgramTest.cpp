@@ -93,6 +93,9 @@ TEST(HostProgram, BatchModeReportsWhatTheWindowRefuses) {
          {u"--from"_s, u"2024-03-01"_s, u"--to"_s, u"2024-03-31"_s, u"--filter"_s,
           u"NOM_CONC=SUELDO"_s},
          u"El campo \"NOM_CONC\" no se puede consultar"_s},
+        {"a company the list does not hold",
+         {u"--company"_s, u"9"_s, u"--from"_s, u"2024-03-01"_s, u"--to"_s, u"2024-03-31"_s},
+         u"the company list has no company 9"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
