@@ -215,11 +215,14 @@ TFrmNmVosel::TFrmNmVosel() {
 
 TFrmNmVosel::~TFrmNmVosel() {
     // The data module outlives this form: its queries lose the server the
-    // form brought, and the grid lets go of them.
+    // form brought, the grid lets go of them, and the templates of the
+    // company's record.
     DtsFrm.SetDataSet(nullptr);
     DBQbe1->SetDataset(nullptr);
-    if (DtmNmVosel)
+    if (DtmNmVosel) {
         DtmNmVosel->AsignarServidorRemoto(nullptr);
+        DtmNmVosel->frxDBDtsGnEmpre.SetDataSet(nullptr);
+    }
 }
 
 void TFrmNmVosel::FormCreate(vcl::TObject* Sender) {
