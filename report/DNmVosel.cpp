@@ -28,6 +28,7 @@ void mostrarRegistros(const QString& texto) {
 TDtmNmVosel::TDtmNmVosel() {
     setObjectName(QStringLiteral("DtmNmVosel"));
     definirConsultas();
+    definirAgrupamiento();
     definirConsultasExcel();
 
     const auto handler = [this](void (TDtmNmVosel::*h)(data::TDataSet&)) {

@@ -6,10 +6,14 @@
 // Its pieces live in files by concern: DNmVosel.cpp (construction and the
 // handlers), DNmVoselConsultas.cpp (the definitions of the queries: texts,
 // parameters, fields), DNmVoselSQL.cpp (the source queries' text and order),
-// DNmVoselExcel.cpp (the spreadsheet export and its quantity sums).
+// DNmVoselExcel.cpp (the spreadsheet export and its quantity sums),
+// DNmVoselAgrupar.cpp (the grouping by month and concept, the templates).
 
 #include "data/ClientDataSet.h"
 #include "data/SClientDataSet.h"
+#include "report/templates/Marco.h"
+#include "report/templates/PlantillasReporte.h"
+#include "reportkit/Export.h"
 #include "rtl/DateTime.h"
 #include "spreadsheet/Application.h"
 
@@ -38,6 +42,21 @@ extern QString gStTablaAcum;
 extern const QString cStNroRegistros;
 /// The order of the standard query.
 extern const QString cStOrdenEstandar;
+
+/// The month table: for each of the twelve month fields, entries 1 to 12,
+/// the calendar month (1 to 12) whose amounts go into it, or 0 when the
+/// field has no month. All zeros at creation.
+class TArInMeses {
+public:
+    /// `i` from 1 to 12; any other index is a programming error.
+    std::int32_t& operator[](int i);
+    std::int32_t operator[](int i) const;
+    /// All twelve entries become 0.
+    void Limpiar() { meses_.fill(0); }
+
+private:
+    std::array<std::int32_t, 12> meses_{};
+};
 
 // --- The spreadsheet export's state (DNmVoselExcel.cpp) ---------------------
 // Live from load to unload and keep their values from one run to the next;
@@ -211,10 +230,103 @@ public:
     data::SClientDataSet QryNmPcesa{QStringLiteral("QryNmPcesa")};
     data::SClientDataSet QryMinutard{QStringLiteral("QryMinutard")};
     data::SClientDataSet QryNmEntid{QStringLiteral("QryNmEntid")};
-    // The grouped data sets (CdsRptEstandar, CdsAgrCcos, CdsAgrCarg,
-    // CdsAgrNcar, CdsAgrCrel) and the print templates join with the grouping.
+
+    // --- Grouping by month and concept, templates (DNmVoselAgrupar.cpp) -----
+    /// The grouped data sets, one per grouping item. CdsRptEstandar stays
+    /// closed until the report command first creates it from its fields;
+    /// the other four are open and empty from the data module's creation.
+    /// Every new line starts with its twelve month fields at 0.
+    data::TClientDataSet CdsRptEstandar{QStringLiteral("CdsRptEstandar")};
+    data::TClientDataSet CdsAgrCcos{QStringLiteral("CdsAgrCcos")};
+    data::TClientDataSet CdsAgrCarg{QStringLiteral("CdsAgrCarg")};
+    data::TClientDataSet CdsAgrNcar{QStringLiteral("CdsAgrNcar")};
+    data::TClientDataSet CdsAgrCrel{QStringLiteral("CdsAgrCrel")};
+    /// Written by the report command before every grouping.
+    TArInMeses gArInMeses;
+
+    /// The new-record handlers: the twelve month fields of their own data
+    /// set become 0.
+    void CdsRptEstandarNewRecord(data::TDataSet& DataSet);
+    void CdsAgrCcosNewRecord(data::TDataSet& DataSet);
+    void CdsAgrCargNewRecord(data::TDataSet& DataSet);
+    void CdsAgrNcarNewRecord(data::TDataSet& DataSet);
+    void CdsAgrCrelNewRecord(data::TDataSet& DataSet);
+
+    /// Groups the amounts of grouping `pSmRptAgr` (0 "Estándar" to 4 "Cargo
+    /// Relacionado"; any other value does nothing) into `pCdsAgr`, open,
+    /// empty and indexed by the caller, with gArInMeses filled: the server
+    /// sums VAL_ACUM of the source table `pStTabla` per line and
+    /// accumulation date under the conditions of `pQryAgr`'s command text
+    /// (its first WHERE up to its first ORDER BY) and the values of every
+    /// parameter they name, restricted to the chosen company; the sums are
+    /// added into the month fields, one line per employee, contract and
+    /// concept (item 0, with the contract's pension fund) or per key and
+    /// concept. `pQryAgr` is only read. Refuses, before any line is
+    /// written, an amount whose month stands in no month field. The pending
+    /// window messages are handled while it runs, under the SQL-wait
+    /// cursor; on every exit the cursor is the default one again and the
+    /// target unfiltered. Failures of the server go on unchanged; the lines
+    /// posted until then stay.
+    void AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
+                      data::SClientDataSet& pQryAgr, data::TClientDataSet& pCdsAgr);
+    /// The statement AgruparDatos sends for grouping `pSmRptAgr` over the
+    /// source table `pStTabla` with the WHERE part `pStWhere`; empty for an
+    /// item outside 0 to 4.
+    static QString SentenciaAgrupada(int pSmRptAgr, const QString& pStTabla,
+                                     const QString& pStWhere);
+    /// The WHERE part of a command text: from its first "WHERE" to just
+    /// before its first "ORDER BY" (to its end without one), found with
+    /// letter case ignored, taken with the text's own letters.
+    static QString ParteWhere(const QString& pStTexto);
+
+    /// The grouped data set of grouping `index`; null outside 0 to 4.
+    data::TClientDataSet* DatosAgrupamiento(int index);
+
+    /// The templates' get-value handler: the variables of the templates from
+    /// the report period and the parameter form's state (grouping, source,
+    /// user, program, signature file, 'Incluye Cargo'); any other name
+    /// leaves `Value` as it came.
+    void frxRptAgrCcosGetValue(const QString& VarName, rtl::Variant& Value);
+
+    /// The settings the preview's PDF and XLSX exports use.
+    reportkit::PdfOptions frxPDFExport = Plantillas::OpcionesFrxPDFExport();
+    reportkit::XlsxOptions frxXLSXExport1 = Plantillas::OpcionesFrxXLSXExport1();
 
 private:
+    /// The five templates and their six links over the grouped data sets;
+    /// the company's link is bound to the parameter form's CdsGnEmpre when
+    /// a template is shown.
+    Plantillas::TPlantillasReporte plantillas_{CdsRptEstandar,
+                                               CdsAgrCcos,
+                                               CdsAgrCarg,
+                                               CdsAgrNcar,
+                                               CdsAgrCrel,
+                                               nullptr,
+                                               [this](const QString& VarName, rtl::Variant& Value) {
+                                                   frxRptAgrCcosGetValue(VarName, Value);
+                                               }};
+
+public:
+    Plantillas::TPlantillaEstandar& frxRptEstandar = *plantillas_.frxRptEstandar;
+    Plantillas::TPlantillaAgrupada& frxRptAgrCcos = *plantillas_.frxRptAgrCcos;
+    Plantillas::TPlantillaAgrupada& frxRptAgrCarg = *plantillas_.frxRptAgrCarg;
+    Plantillas::TPlantillaAgrupada& frxRptAgrNcar = *plantillas_.frxRptAgrNcar;
+    Plantillas::TPlantillaAgrupada& frxRptAgrCrel = *plantillas_.frxRptAgrCrel;
+    Plantillas::TDataSetLink& frxDBDtsEstandar = *plantillas_.frxDBDtsEstandar;
+    Plantillas::TDataSetLink& frxDBDtsAgrCcos = *plantillas_.frxDBDtsAgrCcos;
+    Plantillas::TDataSetLink& frxDBDtsAgrCarg = *plantillas_.frxDBDtsAgrCarg;
+    Plantillas::TDataSetLink& frxDBDtsAgrNcar = *plantillas_.frxDBDtsAgrNcar;
+    Plantillas::TDataSetLink& frxDBDtsAgrCrel = *plantillas_.frxDBDtsAgrCrel;
+    Plantillas::TDataSetLink& frxDBDtsGnEmpre = *plantillas_.frxDBDtsGnEmpre;
+    /// The template of grouping `index`; null outside 0 to 4.
+    Plantillas::TPlantilla* PlantillaAgrupamiento(int index) {
+        return plantillas_.Plantilla(index);
+    }
+
+private:
+    /// Fields, indexes and handlers of the grouped data sets, the
+    /// parameters of the pension-fund lookup (DNmVoselAgrupar.cpp).
+    void definirAgrupamiento();
     /// Every remote query of the module, in component order.
     std::vector<data::SClientDataSet*> consultas();
     /// Texts, parameters and fields of the source queries and their lookups

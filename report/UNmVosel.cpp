@@ -9,6 +9,7 @@
 #include "report/DNmVosel.h"
 #include "report/RNmVosel.h"
 #include "report/UFirma.h"
+#include "reportkit/PreviewWindow.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "shared/AbrirConsulta.h"
@@ -25,13 +26,17 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringDecoder>
 #include <QToolButton>
 
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
+#include <vector>
 
 namespace UNmVosel {
 
@@ -210,11 +215,14 @@ TFrmNmVosel::TFrmNmVosel() {
 
 TFrmNmVosel::~TFrmNmVosel() {
     // The data module outlives this form: its queries lose the server the
-    // form brought, and the grid lets go of them.
+    // form brought, the grid lets go of them, and the templates of the
+    // company's record.
     DtsFrm.SetDataSet(nullptr);
     DBQbe1->SetDataset(nullptr);
-    if (DtmNmVosel)
+    if (DtmNmVosel) {
         DtmNmVosel->AsignarServidorRemoto(nullptr);
+        DtmNmVosel->frxDBDtsGnEmpre.SetDataSet(nullptr);
+    }
 }
 
 void TFrmNmVosel::FormCreate(vcl::TObject* Sender) {
@@ -400,8 +408,110 @@ void TFrmNmVosel::DBQbe1SetupParametros() {
     ds->ParamByName(QStringLiteral("FECFINA")).SetAsDateTime(gDtFecFina);
 }
 
+const QString cStPeriodoExcedeMeses =
+    QStringLiteral("El periodo del reporte abarca %1 meses y el reporte tiene 12 columnas de "
+                   "meses. Por Favor Verifique las fechas.");
+
+void LlenarMeses(DNmVosel::TArInMeses& pArInMeses, rtl::TDateTime pDtInicio,
+                 rtl::TDateTime pDtFin) {
+    const int meses = (rtl::YearOf(pDtFin) - rtl::YearOf(pDtInicio)) * 12 + rtl::MonthOf(pDtFin) -
+                      rtl::MonthOf(pDtInicio) + 1;
+    // The month columns hold twelve months; the first twelve of a longer
+    // period would put amounts of two years in one column unannounced.
+    if (meses > 12)
+        throw rtl::Exception(cStPeriodoExcedeMeses.arg(meses));
+    pArInMeses.Limpiar();
+    rtl::TDateTime cursor = UGnLibre::PrimerDiaMes(pDtInicio);
+    for (int n = 1; n <= meses; ++n) {
+        pArInMeses[n] = rtl::MonthOf(cursor);
+        cursor = UGnLibre::SumaAFecha(1, u'M', cursor, false);
+    }
+}
+
+namespace {
+
+// What the report command uses for each grouping: the grouped data set's
+// index; the data set, the query and the template come from the data module.
+struct IndiceReporte {
+    const char16_t* nombre;
+    const char16_t* campos;
+    data::TIndexOptions opciones;
+};
+
+const IndiceReporte kIndices[] = {
+    {u"IndiceRpt", u"COD_EMPL;NRO_CONT;TIP_CONC;COD_CONC;FEC_ACUM", {}},
+    {u"IN_COD_CCOS", u"COD_CCOS;TIP_CONC;COD_CONC", data::ixCaseInsensitive},
+    {u"IN_COD_CARG", u"COD_CARG;TIP_CONC;COD_CONC", data::ixCaseInsensitive},
+    {u"IN_COD_NIVE", u"COD_NIVE;TIP_CONC;COD_CONC", data::ixCaseInsensitive},
+    {u"IN_COD_CARE", u"COD_CARE;TIP_CONC;COD_CONC", data::ixCaseInsensitive},
+};
+
+// The window's controls that start something on the data in use, disabled
+// while the amounts are grouped (the grouping lets pending messages through)
+// and enabled again afterwards, whatever happens.
+class ControlesEnEspera {
+public:
+    explicit ControlesEnEspera(TFrmNmVosel& form) {
+        for (QWidget* w : std::initializer_list<QWidget*>{form.cmbEmpresa, form.Panel1,
+                                                          form.PnlOkCancel, form.MainMenu1}) {
+            if (w->isEnabled()) {
+                w->setEnabled(false);
+                controles_.emplace_back(w);
+            }
+        }
+        for (QAction* a : {form.PresentacinPreliminar1, form.Imprimir1, form.PrepararPgina1,
+                           form.Salir1, form.Notas1}) {
+            if (a->isEnabled()) {
+                a->setEnabled(false);
+                acciones_.emplace_back(a);
+            }
+        }
+    }
+    ~ControlesEnEspera() {
+        for (const QPointer<QWidget>& w : controles_) {
+            if (w)
+                w->setEnabled(true);
+        }
+        for (const QPointer<QAction>& a : acciones_) {
+            if (a)
+                a->setEnabled(true);
+        }
+    }
+    ControlesEnEspera(const ControlesEnEspera&) = delete;
+    ControlesEnEspera& operator=(const ControlesEnEspera&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> controles_;
+    std::vector<QPointer<QAction>> acciones_;
+};
+
+} // namespace
+
 void TFrmNmVosel::BitBtnReporte(vcl::TObject*) {
-    // The report command comes with the grouping and the print templates.
+    LeerPeriodo();
+    LlenarMeses(DtmNmVosel->gArInMeses, gDtFecInic, gDtFecFina);
+    const int indice = RdgAgrupamiento->ItemIndex();
+    if (indice < 0 || indice >= int(std::size(kIndices)))
+        return;
+
+    data::TClientDataSet& destino = *DtmNmVosel->DatosAgrupamiento(indice);
+    if (indice == 0 && !destino.Active())
+        destino.CreateDataSet();
+    destino.EmptyDataSet();
+    const IndiceReporte& i = kIndices[indice];
+    destino.IndexDefs().Clear();
+    destino.IndexDefs().Add({QString::fromUtf16(i.nombre), QString::fromUtf16(i.campos), i.opciones,
+                             QStringLiteral("TIP_CONC"), QString()});
+    destino.SetIndexName(QString::fromUtf16(i.nombre));
+
+    const ControlesEnEspera espera(*this);
+    DtmNmVosel->AgruparDatos(std::int16_t(indice), gStTablaAcum,
+                             *DtmNmVosel->ConsultaAgrupamiento(indice), destino);
+    DtmNmVosel->frxDBDtsGnEmpre.SetDataSet(CdsGnEmpre.get());
+    Plantillas::TPlantilla& plantilla = *DtmNmVosel->PlantillaAgrupamiento(indice);
+    plantilla.ShowReport();
+    plantilla.PreviewWindow()->pdfOptions() = DtmNmVosel->frxPDFExport;
+    plantilla.PreviewWindow()->xlsxOptions() = DtmNmVosel->frxXLSXExport1;
 }
 
 QString TFrmNmVosel::NomProg() const {

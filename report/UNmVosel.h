@@ -4,6 +4,7 @@
 // bound to the chosen grouping's query; the record-count label.
 
 #include "baseform/TfrmFormaReporte.h"
+#include "rtl/DateTime.h"
 
 #include <QString>
 
@@ -25,6 +26,9 @@ class TRadioGroup;
 }
 namespace Upararep {
 class TQaFecha;
+}
+namespace DNmVosel {
+class TArInMeses;
 }
 
 namespace UNmVosel {
@@ -75,7 +79,14 @@ public:
     /// Before every query: reads the period (LeerPeriodo), refuses one of
     /// more than 365 days, sets FECINIC and FECFINA of DBQbe1's data set.
     void DBQbe1SetupParametros();
-    /// The report command of the preview and print buttons and menu items.
+    /// The report command of the preview and print buttons and menu items:
+    /// reads the period (LeerPeriodo), fills the month table (LlenarMeses),
+    /// empties and indexes the grouped data set of the chosen grouping, has
+    /// the data module group the amounts of its query into it and shows the
+    /// grouping's template in the preview window. While the amounts are
+    /// grouped the company list, the report's controls, the buttons and the
+    /// menus are disabled: the window stays responsive, but nothing that
+    /// would change or reopen the data in use can start.
     void BitBtnReporte(vcl::TObject* Sender);
 
     // --- Operations ---------------------------------------------------------
@@ -128,5 +139,15 @@ private:
 
 /// The module's reference to its parameter form, set while the module is loaded.
 extern TFrmNmVosel* FrmNmVosel;
+
+/// The report command's month table for the period from `pDtInicio` to
+/// `pDtFin`: every entry 0, then from entry 1 on each calendar month from
+/// the start's month to the end's, years left out. A period over more than
+/// the twelve month columns refuses (cStPeriodoExcedeMeses, with the number
+/// of months) and leaves the table as it was.
+void LlenarMeses(DNmVosel::TArInMeses& pArInMeses, rtl::TDateTime pDtInicio, rtl::TDateTime pDtFin);
+/// "El periodo del reporte abarca %1 meses y el reporte tiene 12 columnas de
+/// meses. Por Favor Verifique las fechas."
+extern const QString cStPeriodoExcedeMeses;
 
 } // namespace UNmVosel

@@ -1,6 +1,7 @@
 // The parameter window as a host sees it: the library loaded with dlopen on
 // the demo database, driven through the window's own controls, its counts
 // checked against the same conditions counted directly in SQL.
+#include "DemoGroupings.h"
 #include "appserver/Sqlite.h"
 #include "module/CNmVosel.h"
 #include "rtl/Format.h"
@@ -30,23 +31,7 @@ template <class Fn> Fn entry(const char* name) {
 const QString kDemoDb = QString::fromUtf8(QTI_DEMO_DB);
 const QString kPrefix = u"Nro. de Registros Seleccionados : "_s;
 
-// The tables each grouping joins after the source and the concept, with
-// the join conditions, as the report's queries join them.
-struct Grouping {
-    const char* tables;
-    const char* joins;
-};
-const Grouping kGroupings[] = {
-    {"", ""},
-    {", GN_CCOST C", " AND A.COD_EMPR = C.COD_EMPR AND A.COD_CCOS = C.COD_CCOS"},
-    {", BI_CARGO C", " AND A.COD_EMPR = C.COD_EMPR AND A.COD_CARG = C.COD_CARG"},
-    {", BI_CARGO C, AC_NIVEL D",
-     " AND A.COD_EMPR = C.COD_EMPR AND A.COD_CARG = C.COD_CARG AND C.COD_EMPR = D.COD_EMPR "
-     "AND C.COD_NIVE = D.COD_NIVE"},
-    {", NM_CONTR C, NM_CAREL D",
-     " AND A.COD_EMPR = C.COD_EMPR AND A.COD_CARG = C.COD_CARG AND A.COD_EMPL = C.COD_EMPL AND "
-     "A.NRO_CONT = C.NRO_CONT AND C.COD_EMPR = D.COD_EMPR AND C.COD_CARE = D.COD_CARE"},
-};
+using demo::kGroupings;
 
 class ParameterWindowTest : public ::testing::Test {
 protected:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -41,16 +43,20 @@ TEST(HostOptions, ConnectionContextAndDefaults) {
 }
 
 TEST(HostOptions, BatchOptions) {
-    const HostOptions o = parse({"--batch", "--from", "2024-01-01", "--to", "2024-06-30",
-                                 "--source", "hacum", "--grouping", "4", "--filter", "COD_EMPL=5",
-                                 "--filter", "TIP_CONC=I", "--export", "r.pdf"});
+    const HostOptions o =
+        parse({"--batch", "--from", "2024-01-01", "--to", "2024-06-30", "--source", "hacum",
+               "--grouping", "4", "--filter", "COD_EMPL=5", "--filter", "TIP_CONC=I", "--export",
+               "r.pdf", "--export", "/tmp/r.XLSX", "--company", "3"});
     ASSERT_TRUE(o.batch.has_value());
     EXPECT_EQ(o.batch->from, QDate(2024, 1, 1));
     EXPECT_EQ(o.batch->to, QDate(2024, 6, 30));
     EXPECT_EQ(o.batch->source, u"hacum"_s);
     EXPECT_EQ(o.batch->grouping, 4);
     EXPECT_EQ(o.batch->filters, QStringList({u"COD_EMPL=5"_s, u"TIP_CONC=I"_s}));
-    EXPECT_EQ(o.batch->exportFile, u"r.pdf"_s);
+    EXPECT_EQ(o.batch->exportFiles,
+              QStringList({QFileInfo(u"r.pdf"_s).absoluteFilePath(), u"/tmp/r.XLSX"_s}))
+        << "each export in the order given, from the folder the host runs in";
+    EXPECT_EQ(o.batch->company, u"3"_s);
 }
 
 TEST(HostOptions, RefusesWhatItCannotUse) {
@@ -78,6 +84,9 @@ TEST(HostOptions, RefusesWhatItCannotUse) {
         {{"--batch", "--from", "2024-01-01", "--to", "2024-01-31", "--export", "f", "--filter",
           "=5"},
          "--filter: '=5' is not FIELD=VALUE"},
+        {{"--batch", "--from", "2024-01-01", "--to", "2024-01-31", "--export", "r.pdf", "--export",
+          "r.csv"},
+         "--export: 'r.csv' is not a .pdf or .xlsx file"}, // the preview's other formats
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -47,15 +48,32 @@ TEST(HostProgram, BatchModeRunsTheQueryAndPrintsTheRecordCount) {
     EXPECT_GT(r.out.section(u':', 1).trimmed().toInt(), 0) << r.out.toStdString();
 }
 
-TEST(HostProgram, BatchModeSaysWhatItCannotDoYetAndWritesNothing) {
+TEST(HostProgram, BatchModeExportsThePreviewedReportToEachFile) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"reporte.pdf"_s), xlsx = dir.filePath(u"reporte.xlsx"_s);
     const Outcome r =
         run(host, demo + QStringList{u"--batch"_s, u"--from"_s, u"2024-01-01"_s, u"--to"_s,
-                                     u"2024-03-31"_s, u"--source"_s, u"acumu"_s, u"--export"_s,
-                                     u"/tmp/qti-never-written.pdf"_s});
+                                     u"2024-03-31"_s, u"--source"_s, u"acumu"_s, u"--grouping"_s,
+                                     u"2"_s, u"--export"_s, pdf, u"--export"_s, xlsx});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.split(u'\n', Qt::SkipEmptyParts).mid(1), QStringList({pdf, xlsx}))
+        << "the record count, then each file written";
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    QFile book(xlsx);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(book.read(2) == "PK");
+}
+
+TEST(HostProgram, BatchModeExportThatCannotBeWrittenEndsWithStatusThree) {
+    const QString target = u"/nonexistent-folder/reporte.pdf"_s;
+    const Outcome r =
+        run(host, demo + QStringList{u"--batch"_s, u"--from"_s, u"2024-03-01"_s, u"--to"_s,
+                                     u"2024-03-31"_s, u"--export"_s, target});
     EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(u"cannot be prepared and exported yet"_s)) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(u"/tmp/qti-never-written.pdf"_s));
-    EXPECT_FALSE(QFile::exists(u"/tmp/qti-never-written.pdf"_s));
+    EXPECT_TRUE(r.err.contains(target)) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST(HostProgram, BatchModeReportsWhatTheWindowRefuses) {
@@ -75,6 +93,9 @@ TEST(HostProgram, BatchModeReportsWhatTheWindowRefuses) {
          {u"--from"_s, u"2024-03-01"_s, u"--to"_s, u"2024-03-31"_s, u"--filter"_s,
           u"NOM_CONC=SUELDO"_s},
          u"El campo \"NOM_CONC\" no se puede consultar"_s},
+        {"a company the list does not hold",
+         {u"--company"_s, u"9"_s, u"--from"_s, u"2024-03-01"_s, u"--to"_s, u"2024-03-31"_s},
+         u"the company list has no company 9"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

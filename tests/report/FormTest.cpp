@@ -267,11 +267,8 @@ TEST_F(FormTest, VerificaArchivoFirmasReadsTheFileOnlyWhenSignaturesAreTicked) {
     EXPECT_FALSE(form->VerificaArchivoFirmas(three));
 }
 
-TEST_F(FormTest, TheSeamsOfLaterPiecesDoNothingVisibleYet) {
-    // The signature dialog and the printer setup come with their pieces.
-    form->ChkIncFirm->setChecked(true);
-    form->SpdBttnFirmas->click();
+TEST_F(FormTest, ThePageSetupCommandWithoutThePrintLayoutShowsNothing) {
+    // The printer setup is the print layout's, which this fixture does not make.
     form->PrepararPgina1->trigger();
-    form->BitBtnPrelimin->click();
     EXPECT_TRUE(recorder.messages.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "rtl/Exceptions.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -37,8 +38,8 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
         "Loads the report module, embeds its parameter window and unloads it on close.\n"
         "The password comes from the environment variable QTI_PASSWORD or, for a\n"
         "protocol other than sqlite, from a prompt on the terminal.\n"
-        "Exit status: 0 done, 1 the module failed, 2 bad options, 3 the export is not\n"
-        "available yet, 4 the parameter window refused the batch's input."));
+        "Exit status: 0 done, 1 the module failed, 2 bad options, 3 the report or an\n"
+        "export failed, 4 the parameter window refused the batch's input or the query failed."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const auto valued = [](const char* name, const char* text, const char* valueName,
@@ -64,8 +65,8 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
                                           "on screen.")),
         QCommandLineOption(QStringLiteral("batch"),
                            QStringLiteral("Drives the parameter window without a user: "
-                                          "period, source, grouping, query; prints the "
-                                          "record count.")),
+                                          "company, period, source, grouping, query, "
+                                          "report; prints the record count and exports.")),
         valued("from", "Batch: first day of the period (YYYY-MM-DD).", "date"),
         valued("to", "Batch: last day of the period (YYYY-MM-DD).", "date"),
         valued("source", "Batch: preno, acumu or hacum.", "table", QStringLiteral("preno")),
@@ -74,7 +75,10 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
                "level, 4 related position.",
                "n", QStringLiteral("0")),
         valued("filter", "Batch: a query condition FIELD=VALUE (repeatable).", "condition"),
-        valued("export", "Batch: the file to export the report to (not available yet).", "file"),
+        valued("export",
+               "Batch: a file to export the previewed report to, PDF or XLSX by its "
+               "extension (repeatable).",
+               "file"),
     };
     parser.addOptions(options);
 
@@ -136,9 +140,15 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
             refuse(QStringLiteral("--filter: '%1' is not FIELD=VALUE").arg(filter));
         batch.filters.append(filter);
     }
-    batch.exportFile = parser.value(QStringLiteral("export"));
-    if (parser.isSet(QStringLiteral("export")) && batch.exportFile.isEmpty())
-        refuse(QStringLiteral("--export: the file name is empty"));
+    for (const QString& file : parser.values(QStringLiteral("export"))) {
+        if (file.isEmpty())
+            refuse(QStringLiteral("--export: the file name is empty"));
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        if (suffix != u"pdf" && suffix != u"xlsx")
+            refuse(QStringLiteral("--export: '%1' is not a .pdf or .xlsx file").arg(file));
+        batch.exportFiles.append(QFileInfo(file).absoluteFilePath());
+    }
+    batch.company = result.context.company;
     result.batch = batch;
     return result;
 }

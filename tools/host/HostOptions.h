@@ -10,12 +10,13 @@
 
 /// What the batch mode does in place of a user at the parameter window.
 struct BatchOptions {
-    QDate from;          // --from, ISO date
-    QDate to;            // --to, ISO date
-    QString source;      // --source: preno, acumu or hacum (default preno)
-    int grouping = 0;    // --grouping: 0 to 4, the grouping's position in the window
-    QStringList filters; // --filter FIELD=VALUE, in the order given
-    QString exportFile;  // --export; empty: query only
+    QString company;         // --company: picked in the company list; empty: the load's choice
+    QDate from;              // --from, ISO date
+    QDate to;                // --to, ISO date
+    QString source;          // --source: preno, acumu or hacum (default preno)
+    int grouping = 0;        // --grouping: 0 to 4, the grouping's position in the window
+    QStringList filters;     // --filter FIELD=VALUE, in the order given
+    QStringList exportFiles; // --export, repeatable: each a .pdf or .xlsx, absolute; in order
 };
 
 struct HostOptions {

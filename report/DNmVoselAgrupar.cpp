@@ -1,0 +1,508 @@
+// The grouping of the amounts by month and concept: the five grouped data
+// sets, the aggregate statement built from the grouping query's conditions,
+// the pivot of its rows into the month fields, and the templates' variables.
+#include "report/DNmVosel.h"
+#include "report/UNmVosel.h"
+#include "report/templates/VariablesPlantilla.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Format.h"
+#include "rtl/FormatSettings.h"
+#include "shared/UGnLibre.h"
+#include "vcl/Application.h"
+#include "vcl/Controls.h"
+#include "vcl/Screen.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+
+#include <initializer_list>
+#include <tuple>
+#include <utility>
+
+namespace DNmVosel {
+
+namespace {
+
+using data::FieldType;
+using Plantillas::CampoMes;
+
+constexpr FieldType kSmall = FieldType::SmallInt;
+constexpr FieldType kFloat = FieldType::Float;
+constexpr FieldType kFecha = FieldType::DateTime;
+constexpr FieldType kTexto = FieldType::String;
+constexpr FieldType kFijo = FieldType::FixedChar;
+
+struct Campo {
+    const char16_t* nombre;
+    FieldType tipo;
+    int tamano = 0;
+    const char16_t* etiqueta = nullptr;
+};
+
+void agregarCampos(data::TDataSet& ds, std::initializer_list<Campo> campos) {
+    for (const Campo& c : campos) {
+        data::TFieldDef def;
+        def.Name = QString::fromUtf16(c.nombre);
+        def.DataType = c.tipo;
+        def.Size = c.tamano;
+        def.FixedChar = c.tipo == kFijo;
+        if (c.etiqueta)
+            def.DisplayLabel = QString::fromUtf16(c.etiqueta);
+        ds.AddField(def);
+    }
+    for (int i = 1; i <= 12; ++i) {
+        data::TFieldDef def;
+        def.Name = CampoMes(i);
+        def.DataType = kFloat;
+        ds.AddField(def);
+    }
+}
+
+void mesesEnCero(data::TDataSet& ds) {
+    for (int i = 1; i <= 12; ++i)
+        ds.FieldByName(CampoMes(i)).SetAsFloat(0);
+}
+
+// What sets the four key groupings apart: the key and name columns of the
+// statement, the tables after the source table, and the key field of the
+// grouped data set.
+struct Agrupado {
+    const char16_t* clave;
+    const char16_t* nombre;
+    const char16_t* tablas;
+    const char16_t* campoClave;
+};
+
+const Agrupado kAgrupados[] = {
+    {u"A.COD_CCOS", u"C.NOM_CCOS", u" A, NM_CONCE B, GN_CCOST C ", u"COD_CCOS"},
+    {u"A.COD_CARG", u"C.NOM_CARG", u" A, NM_CONCE B, BI_CARGO C ", u"COD_CARG"},
+    {u"C.COD_NIVE", u"D.NOM_NIVE", u" A, NM_CONCE B, BI_CARGO C, AC_NIVEL D ", u"COD_NIVE"},
+    {u"C.COD_CARE", u"D.NOM_CARE", u" A, NM_CONCE B, NM_CONTR C, NM_CAREL D ", u"COD_CARE"},
+};
+
+// The joins the standard grouping adds to its query's conditions: the
+// employee, the contract, and the contract's position and cost centre.
+const char16_t* const kUnionesEstandar[] = {
+    u" AND (A.COD_EMPR = E.COD_EMPR) ",   u" AND (A.COD_EMPL = E.COD_EMPL) ",
+    u" AND (A.COD_EMPR = CR.COD_EMPR) ",  u" AND (A.COD_EMPL = CR.COD_EMPL) ",
+    u" AND (A.NRO_CONT = CR.NRO_CONT) ",  u" AND (CR.COD_EMPR = CG.COD_EMPR) ",
+    u" AND (CR.COD_CARG = CG.COD_CARG) ", u" AND (CR.COD_EMPR = CC.COD_EMPR) ",
+    u" AND (CR.COD_CCOS = CC.COD_CCOS) ",
+};
+
+// The grouping query's conditions hold the company only once the query has
+// run for it: after a change of grouping or source its text is built again
+// without them, and after a change of company they name the previous one.
+// The aggregate is kept to the company the report is headed with.
+const QString kParametroEmpresa = QStringLiteral("PSM_COD_EMPR");
+const QString kCondicionEmpresa = QStringLiteral(" AND (A.COD_EMPR = :PSM_COD_EMPR) ");
+
+QString texto(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
+
+// The text of an employee code in a filter: the digits of the number as the
+// filter reads them, whatever the locale's decimal separator.
+QString numeroFiltro(double valor) {
+    return QString::number(valor, 'g', QLocale::FloatingPointShortest);
+}
+
+QString entreComillas(const QString& valor) {
+    QString doblado = valor;
+    doblado.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + doblado + u'\'';
+}
+
+// The window's pending messages are handled at every point of the loop where
+// the user may have acted, but at most once every few milliseconds: often
+// enough to keep the window responsive, while a pump at each of the several
+// points of every row would cost as much as the grouping itself.
+class BombaMensajes {
+public:
+    void operator()() {
+        if (ultima_.isValid() && ultima_.elapsed() < kIntervaloMs)
+            return;
+        vcl::Application().ProcessMessages();
+        ultima_.start();
+    }
+
+private:
+    static constexpr qint64 kIntervaloMs = 10;
+    QElapsedTimer ultima_;
+};
+
+// The closing actions of a grouping, on every exit: a line left half-made by
+// a failure is dropped, the cursor is the default one again and the target
+// shows every line.
+class CierreAgrupamiento {
+public:
+    explicit CierreAgrupamiento(data::TClientDataSet& destino)
+        : destino_(destino) {
+        vcl::Screen().SetCursor(vcl::crSQLWait);
+    }
+    ~CierreAgrupamiento() {
+        vcl::Screen().SetCursor(vcl::crDefault);
+        try {
+            destino_.Cancel();
+            destino_.SetFilter(QString());
+            destino_.SetFiltered(false);
+        } catch (...) {
+            // Unfiltering an open data set does not fail; nothing to report
+            // from a destructor if it ever did.
+        }
+    }
+    CierreAgrupamiento(const CierreAgrupamiento&) = delete;
+    CierreAgrupamiento& operator=(const CierreAgrupamiento&) = delete;
+
+private:
+    data::TClientDataSet& destino_;
+};
+
+} // namespace
+
+std::int32_t& TArInMeses::operator[](int i) {
+    return meses_.at(std::size_t(i - 1));
+}
+
+std::int32_t TArInMeses::operator[](int i) const {
+    return meses_.at(std::size_t(i - 1));
+}
+
+void TDtmNmVosel::definirAgrupamiento() {
+    agregarCampos(CdsRptEstandar, {{u"COD_EMPL", kFloat},
+                                   {u"NRO_CONT", kTexto, 12},
+                                   {u"COD_CONC", kSmall},
+                                   {u"NOM_CONC", kTexto, 40},
+                                   {u"FEC_ACUM", kFecha},
+                                   {u"TIP_CONC", kTexto, 1},
+                                   {u"NOM_EMPL", kTexto, 45},
+                                   {u"APE_EMPL", kTexto, 45},
+                                   {u"COD_CARG", kTexto, 6},
+                                   {u"NOM_CARG", kTexto, 40},
+                                   {u"COD_CCOS", kSmall},
+                                   {u"NOM_CCOS", kTexto, 90},
+                                   {u"IND_ACTI", kTexto, 1},
+                                   {u"FEC_INGR", kFecha},
+                                   {u"FEC_CONT", kFecha},
+                                   {u"FEC_DEJA", kFecha},
+                                   {u"SUE_BASI", kFloat},
+                                   {u"NOM_ENTI", kTexto, 40}});
+    CdsRptEstandar.IndexDefs().Add({QStringLiteral("CdsRptEstandarIndex1"), {}, {}, {}, {}});
+
+    const struct {
+        data::TClientDataSet* ds;
+        Campo clave;
+        Campo nombre;
+    } agrupados[] = {
+        {&CdsAgrCcos,
+         {u"COD_CCOS", kSmall, 0, u"Cód. Centro de Costos"},
+         {u"NOM_CCOS", kFijo, 90, u"Nom. Centro de Costos"}},
+        {&CdsAgrCarg,
+         {u"COD_CARG", kFijo, 6, u"Cód. Cargo"},
+         {u"NOM_CARG", kFijo, 40, u"Nombre Cargo"}},
+        {&CdsAgrNcar,
+         {u"COD_NIVE", kFijo, 2, u"Cod. Nivel Cargo"},
+         {u"NOM_NIVE", kFijo, 40, u"Nom. Nivel Cargo"}},
+        {&CdsAgrCrel,
+         {u"COD_CARE", kFijo, 6, u"Cód. Cargo Relacionado"},
+         {u"NOM_CARE", kFijo, 128, u"Nom. Cargo Relacionado"}},
+    };
+    for (const auto& a : agrupados) {
+        agregarCampos(*a.ds, {a.clave,
+                              a.nombre,
+                              {u"COD_CONC", kSmall, 0, u"Cod. Concepto"},
+                              {u"NOM_CONC", kFijo, 40, u"Nombre Concepto"},
+                              {u"TIP_CONC", kFijo, 1, u"Tipo Concepto"},
+                              {u"FEC_ACUM", kFecha}});
+        a.ds->CreateDataSet();
+    }
+
+    const auto handler = [this](void (TDtmNmVosel::*h)(data::TDataSet&)) {
+        return [this, h](data::TDataSet& ds) {
+            (this->*h)(ds);
+        };
+    };
+    CdsRptEstandar.OnNewRecord = handler(&TDtmNmVosel::CdsRptEstandarNewRecord);
+    CdsAgrCcos.OnNewRecord = handler(&TDtmNmVosel::CdsAgrCcosNewRecord);
+    CdsAgrCarg.OnNewRecord = handler(&TDtmNmVosel::CdsAgrCargNewRecord);
+    CdsAgrNcar.OnNewRecord = handler(&TDtmNmVosel::CdsAgrNcarNewRecord);
+    CdsAgrCrel.OnNewRecord = handler(&TDtmNmVosel::CdsAgrCrelNewRecord);
+
+    // The pension fund's statement lives on the server: parameters only.
+    for (const auto& [nombre, tipo] :
+         {std::pair{u"PSM_COD_EMPR", kSmall}, std::pair{u"PFL_COD_EMPL", kFloat},
+          std::pair{u"PST_NRO_CONT", kTexto}, std::pair{u"PST_TIP_ENTI", kTexto}})
+        QryNmEntid.Params().CreateParam(texto(nombre), tipo, data::ParamType::Input);
+    for (const auto& [nombre, tipo, tamano] :
+         {std::tuple{u"COD_ENTI", kSmall, 0}, std::tuple{u"COD_SUCU", kSmall, 0},
+          std::tuple{u"NIT_ENTI", kFloat, 0}, std::tuple{u"NOM_ENTI", kFijo, 40}}) {
+        data::TFieldDef def;
+        def.Name = texto(nombre);
+        def.DataType = tipo;
+        def.Size = tamano;
+        def.Required = true;
+        QryNmEntid.AddField(def);
+    }
+}
+
+void TDtmNmVosel::CdsRptEstandarNewRecord(data::TDataSet&) {
+    mesesEnCero(CdsRptEstandar);
+}
+
+void TDtmNmVosel::CdsAgrCcosNewRecord(data::TDataSet&) {
+    mesesEnCero(CdsAgrCcos);
+}
+
+void TDtmNmVosel::CdsAgrCargNewRecord(data::TDataSet&) {
+    mesesEnCero(CdsAgrCarg);
+}
+
+void TDtmNmVosel::CdsAgrNcarNewRecord(data::TDataSet&) {
+    mesesEnCero(CdsAgrNcar);
+}
+
+void TDtmNmVosel::CdsAgrCrelNewRecord(data::TDataSet&) {
+    mesesEnCero(CdsAgrCrel);
+}
+
+data::TClientDataSet* TDtmNmVosel::DatosAgrupamiento(int index) {
+    switch (index) {
+    case 0:
+        return &CdsRptEstandar;
+    case 1:
+        return &CdsAgrCcos;
+    case 2:
+        return &CdsAgrCarg;
+    case 3:
+        return &CdsAgrNcar;
+    case 4:
+        return &CdsAgrCrel;
+    default:
+        return nullptr;
+    }
+}
+
+QString TDtmNmVosel::ParteWhere(const QString& pStTexto) {
+    const QString mayusculas = rtl::UpperCase(pStTexto);
+    const qsizetype where = mayusculas.indexOf(QLatin1StringView("WHERE"));
+    const qsizetype order = mayusculas.indexOf(QLatin1StringView("ORDER BY"));
+    if (where < 0)
+        return QString();
+    return order < 0 ? pStTexto.mid(where) : pStTexto.mid(where, order - where);
+}
+
+QString TDtmNmVosel::SentenciaAgrupada(int pSmRptAgr, const QString& pStTabla,
+                                       const QString& pStWhere) {
+    const QString tabla = rtl::UpperCase(pStTabla);
+    if (pSmRptAgr == 0) {
+        QString where = pStWhere;
+        for (const char16_t* u : kUnionesEstandar)
+            where += texto(u);
+        return QStringLiteral(" SELECT A.COD_EMPL, A.NRO_CONT, E.NOM_EMPL, E.APE_EMPL, "
+                              "B.TIP_CONC,  A.COD_CONC, B.NOM_CONC, A.FEC_ACUM, CR.COD_CARG, "
+                              "CG.NOM_CARG,  CR.COD_CCOS, CC.NOM_CCOS, CR.SUE_BASI,  "
+                              "CR.IND_ACTI, CR.FEC_CONT, CR.FEC_INGR, CR.FEC_DEJA,  SUM "
+                              "(A.VAL_ACUM) AS VAL_ACUM  FROM ") +
+               tabla + QStringLiteral(" A, NM_CONCE B, BI_EMPLE E, NM_CONTR CR, ") +
+               QStringLiteral(" BI_CARGO CG, GN_CCOST CC ") + where + kCondicionEmpresa +
+               QStringLiteral(" GROUP BY A.COD_EMPL, A.NRO_CONT, E.NOM_EMPL, E.APE_EMPL, "
+                              "B.TIP_CONC,  A.COD_CONC, B.NOM_CONC, A.FEC_ACUM, CR.COD_CARG, "
+                              "CG.NOM_CARG,  CR.COD_CCOS, CC.NOM_CCOS, CR.SUE_BASI,  "
+                              "CR.IND_ACTI, CR.FEC_CONT, CR.FEC_INGR, CR.FEC_DEJA  ORDER BY "
+                              "A.COD_EMPL, A.NRO_CONT, B.TIP_CONC DESC, A.FEC_ACUM, A.COD_CONC ");
+    }
+    if (pSmRptAgr < 1 || pSmRptAgr > 4)
+        return QString();
+    const Agrupado& a = kAgrupados[pSmRptAgr - 1];
+    const QString claves = texto(a.clave) + QStringLiteral(", ") + texto(a.nombre);
+    return QStringLiteral(" SELECT ") + claves +
+           QStringLiteral(", A.COD_CONC, B.NOM_CONC, B.TIP_CONC,         A.FEC_ACUM, SUM "
+                          "(A.VAL_ACUM) AS VAL_ACUM  FROM ") +
+           tabla + texto(a.tablas) + pStWhere + kCondicionEmpresa + QStringLiteral(" GROUP BY ") +
+           claves + QStringLiteral(", A.COD_CONC, B.NOM_CONC, B.TIP_CONC, A.FEC_ACUM  ORDER BY ") +
+           texto(a.clave) + QStringLiteral(", A.FEC_ACUM ");
+}
+
+void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
+                               data::SClientDataSet& pQryAgr, data::TClientDataSet& pCdsAgr) {
+    const QString sentencia =
+        SentenciaAgrupada(pSmRptAgr, pStTabla, ParteWhere(pQryAgr.CommandText()));
+    if (sentencia.isEmpty())
+        return;
+    const int empresa = vcl::Application().Tag();
+    BombaMensajes bombearMensajes;
+    const CierreAgrupamiento cierre(pCdsAgr);
+
+    QryAgrRepor.Close();
+    QryAgrRepor.SetCommandText(sentencia);
+    // The conditions came with the parameters they bind: every one the
+    // statement names takes the grouping query's value.
+    for (int i = 0; i < QryAgrRepor.Params().Count(); ++i) {
+        data::TParam& p = QryAgrRepor.Params()[i];
+        if (p.Name().compare(kParametroEmpresa, Qt::CaseInsensitive) == 0) {
+            p.SetAsSmallInt(empresa);
+            continue;
+        }
+        const data::TParam& origen = pQryAgr.ParamByName(p.Name());
+        if (p.Name().compare(u"FECINIC", Qt::CaseInsensitive) == 0 ||
+            p.Name().compare(u"FECFINA", Qt::CaseInsensitive) == 0) {
+            // Before the first query the period has no value: the statement
+            // then selects nothing, as a period of day zero would.
+            if (origen.IsNull()) {
+                p.SetKind(data::ParamType::Input);
+                p.SetDataType(data::FieldType::DateTime);
+                p.Clear();
+            } else {
+                p.SetAsDateTime(origen.AsDateTime());
+            }
+        } else {
+            p.SetKind(data::ParamType::Input);
+            p.SetDataType(origen.DataType());
+            p.SetValue(origen.Value());
+        }
+    }
+    QryAgrRepor.Open();
+    bombearMensajes();
+
+    const data::TField& fecAcum = QryAgrRepor.FieldByName(QStringLiteral("FEC_ACUM"));
+    const data::TField& valAcum = QryAgrRepor.FieldByName(QStringLiteral("VAL_ACUM"));
+    const data::TField& codConc = QryAgrRepor.FieldByName(QStringLiteral("COD_CONC"));
+
+    // The month field of each calendar month: the first entry of the table
+    // that holds it. Every amount must have one before a line is touched.
+    std::array<data::TField*, 13> campoDelMes{};
+    for (int i = 12; i >= 1; --i) {
+        const int mes = gArInMeses[i];
+        if (mes >= 1 && mes <= 12)
+            campoDelMes[std::size_t(mes)] = &pCdsAgr.FieldByName(CampoMes(i));
+    }
+    for (QryAgrRepor.First(); !QryAgrRepor.Eof(); QryAgrRepor.Next()) {
+        if (!campoDelMes[std::size_t(rtl::MonthOf(fecAcum.AsDateTime()))])
+            throw rtl::Exception(
+                QStringLiteral("Hay importes del mes %1, que no está entre los meses del reporte. "
+                               "Ejecute de nuevo la consulta con las fechas del reporte.")
+                    .arg(rtl::FormatDateTime(QStringLiteral("mm/yyyy"), fecAcum.AsDateTime())));
+    }
+
+    QryAgrRepor.First();
+    if (pSmRptAgr == 0) {
+        const data::TField& codEmpl = QryAgrRepor.FieldByName(QStringLiteral("COD_EMPL"));
+        const data::TField& nroCont = QryAgrRepor.FieldByName(QStringLiteral("NRO_CONT"));
+        const data::TField& indActi = QryAgrRepor.FieldByName(QStringLiteral("IND_ACTI"));
+        data::TField& nomEnti = pCdsAgr.FieldByName(QStringLiteral("NOM_ENTI"));
+        const QString campos = QStringLiteral("COD_EMPL;NRO_CONT;COD_CONC");
+        while (!QryAgrRepor.Eof()) {
+            bombearMensajes();
+            const rtl::TDateTime fecha = fecAcum.AsDateTime();
+            data::TField& mes = *campoDelMes[std::size_t(rtl::MonthOf(fecha))];
+            const double empleado = codEmpl.AsFloat();
+            const QString contrato = nroCont.AsString();
+            pCdsAgr.SetFilter(QStringLiteral("(COD_EMPL = ") + numeroFiltro(empleado) +
+                              QStringLiteral(") ") + QStringLiteral(" AND (NRO_CONT = ") +
+                              entreComillas(contrato) + QStringLiteral(") "));
+            pCdsAgr.SetFiltered(true);
+            if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contrato),
+                                        rtl::Variant(codConc.AsInteger())})) {
+                bombearMensajes();
+                pCdsAgr.Edit();
+                mes.SetAsFloat(valAcum.AsFloat() + mes.AsFloat());
+                pCdsAgr.Post();
+                bombearMensajes();
+            } else {
+                bombearMensajes();
+                pCdsAgr.Append();
+                QryNmEntid.Close();
+                QryNmEntid.ParamByName(QStringLiteral("PSM_COD_EMPR")).SetAsSmallInt(empresa);
+                QryNmEntid.ParamByName(QStringLiteral("PFL_COD_EMPL")).SetAsFloat(empleado);
+                QryNmEntid.ParamByName(QStringLiteral("PST_NRO_CONT")).SetAsString(contrato);
+                QryNmEntid.ParamByName(QStringLiteral("PST_TIP_ENTI"))
+                    .SetAsString(QStringLiteral("AFP"));
+                QryNmEntid.Open();
+                bombearMensajes();
+                nomEnti.SetAsString(
+                    QryNmEntid.IsEmpty()
+                        ? QString()
+                        : rtl::Trim(QryNmEntid.FieldByName(QStringLiteral("NOM_ENTI")).AsString()));
+                const bool inactivo = indActi.AsString() == u"I";
+                for (int c = 0; c < QryAgrRepor.FieldCount(); ++c) {
+                    bombearMensajes();
+                    const data::TField& columna = QryAgrRepor.Fields()[c];
+                    if (&columna == &valAcum) {
+                        mes.SetAsFloat(columna.AsFloat());
+                    } else if (&columna == &fecAcum) {
+                        pCdsAgr.FieldByName(columna.FieldName())
+                            .SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
+                    } else if (columna.FieldName().compare(u"FEC_DEJA", Qt::CaseInsensitive) == 0) {
+                        // A leaving date only for an inactive contract; null stays null.
+                        if (inactivo)
+                            pCdsAgr.FieldByName(columna.FieldName()).SetValue(columna.Value());
+                    } else if (data::isTextType(columna.DataType())) {
+                        pCdsAgr.FieldByName(columna.FieldName())
+                            .SetAsString(rtl::Trim(columna.AsString()));
+                    } else {
+                        pCdsAgr.FieldByName(columna.FieldName()).SetValue(columna.Value());
+                    }
+                    bombearMensajes();
+                }
+                pCdsAgr.Post();
+                bombearMensajes();
+            }
+            QryAgrRepor.Next();
+            bombearMensajes();
+        }
+        return;
+    }
+
+    const Agrupado& a = kAgrupados[pSmRptAgr - 1];
+    const data::TField& clave = QryAgrRepor.FieldByName(texto(a.campoClave));
+    const QString campos = texto(a.campoClave) + QStringLiteral(";COD_CONC");
+    // The cost centre's key is a number, the others texts.
+    const bool claveNumerica = !data::isTextType(clave.DataType());
+    while (!QryAgrRepor.Eof()) {
+        bombearMensajes();
+        const rtl::TDateTime fecha = fecAcum.AsDateTime();
+        data::TField& mes = *campoDelMes[std::size_t(rtl::MonthOf(fecha))];
+        const rtl::Variant valorClave =
+            claveNumerica ? rtl::Variant(clave.AsInteger()) : rtl::Variant(clave.AsString());
+        if (pCdsAgr.Locate(campos, {valorClave, rtl::Variant(codConc.AsInteger())})) {
+            pCdsAgr.Edit();
+            mes.SetAsFloat(valAcum.AsFloat() + mes.AsFloat());
+            pCdsAgr.Post();
+        } else {
+            pCdsAgr.Append();
+            for (int c = 0; c < QryAgrRepor.FieldCount(); ++c) {
+                const data::TField& columna = QryAgrRepor.Fields()[c];
+                if (&columna == &valAcum)
+                    mes.SetAsFloat(columna.AsFloat());
+                else if (&columna == &fecAcum)
+                    pCdsAgr.FieldByName(columna.FieldName())
+                        .SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
+                else
+                    pCdsAgr.FieldByName(columna.FieldName()).SetValue(columna.Value());
+            }
+            pCdsAgr.Post();
+        }
+        QryAgrRepor.Next();
+        bombearMensajes();
+    }
+}
+
+void TDtmNmVosel::frxRptAgrCcosGetValue(const QString& VarName, rtl::Variant& Value) {
+    Plantillas::TValoresPlantilla valores;
+    valores.gDtFecInic = gDtFecInic;
+    valores.gDtFecFina = gDtFecFina;
+    valores.ShortDateFormat = rtl::formatSettings().shortDateFormat;
+    valores.gBoIncCarg = UNmVosel::gBoIncCarg;
+    if (const UNmVosel::TFrmNmVosel* form = UNmVosel::FrmNmVosel) {
+        valores.RdgAgrupamiento = form->RdgAgrupamiento->ItemIndex();
+        valores.CmbOrigen = form->CmbOrigen->currentText();
+        valores.CodUsua = form->CodUsua();
+        valores.NomProg = form->NomProg();
+        valores.gStDirFirm = form->gStDirFirm;
+    } else {
+        valores.RdgAgrupamiento = -1;
+    }
+    Plantillas::frxRptAgrCcosGetValue(VarName, Value, valores);
+}
+
+} // namespace DNmVosel
