@@ -54,7 +54,7 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
                QStringLiteral("sqlite")),
         valued("alias", "Connection alias: the SQLite file or the PostgreSQL database.", "alias"),
         valued("server", "Application-server (database) host.", "host"),
-        valued("user", "User name.", "user"),
+        valued("user", "User name (default: the login name, as database clients do).", "user"),
         valued("company", "Company code.", "code"),
         valued("extra", "Extra parameters, blank-separated; a double-quoted part is kept whole.",
                "text"),
@@ -102,6 +102,11 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
     result.context.alias = parser.value(QStringLiteral("alias"));
     result.context.server = parser.value(QStringLiteral("server"));
     result.context.user = parser.value(QStringLiteral("user"));
+    if (!parser.isSet(QStringLiteral("user"))) {
+        result.context.user = qEnvironmentVariable("USER");
+        if (result.context.user.isEmpty())
+            result.context.user = qEnvironmentVariable("LOGNAME");
+    }
     result.context.company = parser.value(QStringLiteral("company"));
     result.context.extra = parser.value(QStringLiteral("extra"));
     result.context.versionAndDate = parser.value(QStringLiteral("version-date"));

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +55,12 @@ TfrmFormaReporte::TfrmFormaReporte(QWidget* parent)
     , servidor_(gServidorSustituto ? gServidorSustituto : &DCOMCnction) {
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
     NotasQuelta->setObjectName(QStringLiteral("NotasQuelta"));
+    // The forms' positions and sizes are laid out in pixels for the product's
+    // small sans-serif face of 8 points; Arial (Liberation Sans here) keeps the
+    // captions inside the boxes measured for it.
+    QFont forma(QStringLiteral("Arial"));
+    forma.setPointSize(8);
+    setFont(forma);
 
     QryEmpresa->SetRemoteServer(servidor_);
     QryEmpresa->SetProviderName(QStringLiteral("DtsPEmpresa"));
@@ -138,6 +145,8 @@ void TfrmFormaReporte::FormCreate(vcl::TObject*) {
             {gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas});
         DCOMCnction.Open();
     }
+    // The user of the connection is the user whose code the reports print.
+    gStCodiUsua = gStParUsu;
     QryEmpresa->Close();
     QryEmpresa->Open();
     int elegida = 0;
