@@ -101,7 +101,7 @@ void TPlantilla::AgregarEncabezadoPagina(const TEncabezadoPagina& e) {
                                  QStringLiteral("[gStDescripcion] - [gStTablaOrigen]"), 8, true),
                           &texto(QStringLiteral("MmoPeriodo"), e.periodo,
                                  QStringLiteral("Periodo: [gDtFecInic] - [gDtFecFina]"), 8, true)})
-        t->canGrow = e.crecenTextos;
+        t->canGrow = true;
     for (TextObject* t : {&texto(QStringLiteral("MmoPagina"), e.pagina,
                                  QStringLiteral("Página: [Page#]"), 6, e.negritaPagina),
                           &texto(QStringLiteral("MmoFecha"), e.fecha,

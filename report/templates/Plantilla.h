@@ -92,7 +92,6 @@ public:
         TCaja logo, empresa, nit, titulo, descripcion, periodo, pagina, fecha, hora;
         QString textoTitulo;
         bool negritaPagina; // page, date and time in bold and vertically centred
-        bool crecenTextos;  // title, description and period grow with their text
     };
 
 protected:
@@ -101,7 +100,10 @@ protected:
     TPlantilla(QString name, TDataSetLink& datos, TDataSetLink& empresa);
 
     // Building ---------------------------------------------------------------
-    /// The page header PageHeader1 (27 mm, grows with the company's name).
+    /// The page header PageHeader1 (27 mm). The company's name and the title,
+    /// description and period grow with their text, and each cell moves down
+    /// below a grown one over it, so a long description never prints over the
+    /// period.
     void AgregarEncabezadoPagina(const TEncabezadoPagina& e);
     reportkit::TextObject& Texto(reportkit::Band& band, const QString& name, double left,
                                  double top, double width, double height, const QString& text,

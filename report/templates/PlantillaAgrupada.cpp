@@ -84,7 +84,6 @@ TPlantillaAgrupada::TPlantillaAgrupada(const TClaveAgrupada& clave, TDataSetLink
     e.fecha = {235, 11, 25, 3};
     e.hora = {235, 14, 25, 3};
     e.negritaPagina = false;
-    e.crecenTextos = false;
     AgregarEncabezadoPagina(e);
     AgregarEncabezadoClave();
     AgregarSecciones(medidas, [this](Band& fila) {

@@ -68,7 +68,6 @@ TPlantillaEstandar::TPlantillaEstandar(TDataSetLink& datos, TDataSetLink& empres
     e.fecha = {226.1, 12, 34, 4};
     e.hora = {226.1, 16, 34, 4};
     e.negritaPagina = true;
-    e.crecenTextos = true;
     AgregarEncabezadoPagina(e);
     AgregarEncabezadoEmpleado();
     AgregarSecciones(medidas, [this](Band& fila) {

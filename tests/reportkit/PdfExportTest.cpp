@@ -10,17 +10,30 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace reportkit;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
+struct Output {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Output runFully(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString run(const QString& program, const QStringList& args) {
+    return runFully(program, args).out;
 }
 
 QString pdfPageText(const QString& file, int page) {
@@ -130,6 +143,8 @@ TEST_F(Pdf, OutlineAndPasswordsWhenAskedFor) {
     EXPECT_TRUE(info.contains(QLatin1String("print:yes"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QLatin1String("copy:no"))) << info.toStdString();
     EXPECT_TRUE(pdfPageText(file, 1).isEmpty()); // not readable without the password
+    // Its text maps stay as libharu wrote them: no update after its end.
+    EXPECT_EQ(bytesOf(file).count("startxref"), 1);
 
     // Without a password the permissions mean nothing and the file is plain.
     const QString plain = dir.filePath(QStringLiteral("plano.pdf"));
@@ -137,6 +152,41 @@ TEST_F(Pdf, OutlineAndPasswordsWhenAskedFor) {
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {plain})
                     .simplified()
                     .contains(QLatin1String("Encrypted: no")));
+}
+
+TEST_F(Pdf, FontsCarryAValidTextMapSoExtractedTextIsRight) {
+    // libharu wrote its encoder's CID map as each font's /ToUnicode: poppler
+    // warned "Invalid 'begincidrange' operator in ToUnicode CMap" on every
+    // page, and viewers that trust the map copied no or the wrong text.
+    SampleReport sample;
+    const QString spanish =
+        QStringLiteral("AÑO ÑANDÚ: señal, acción, pingüino, ÁÉÍÓÚ ¿Cuánto? ¡Sí!");
+    reportkit::Band* header = sample.report.findBand(QStringLiteral("PageHeader1"));
+    ASSERT_TRUE(header);
+    for (bool bold : {false, true}) {
+        TextObject& t = header->addText(QStringLiteral("Spanish%1").arg(int(bold)), 35,
+                                        bold ? 18 : 14, 190, 4, spanish);
+        t.font.size = 8;
+        t.font.bold = bold;
+    }
+    const QString file = dir.filePath(QStringLiteral("texto.pdf"));
+    exportPdf(sample.report.prepare(), file);
+
+    const Output text = runFully(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, QString()) << "pdftotext complained";
+    EXPECT_EQ(text.out.count(spanish), 4) << text.out.toStdString(); // two cells, two pages
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Compañía de Ejemplo S.A.")));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("200 - Producción")));
+
+    const Output info = runFully(QStringLiteral("pdfinfo"), {file});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.err, QString());
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (!qpdf.isEmpty()) {
+        const Output check = runFully(qpdf, {QStringLiteral("--check"), file});
+        EXPECT_EQ(check.status, 0) << check.out.toStdString() << check.err.toStdString();
+    }
 }
 
 TEST_F(Pdf, AFailedOrCancelledExportLeavesNoPartialFile) {

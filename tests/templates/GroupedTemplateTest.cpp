@@ -2,6 +2,8 @@
 // order of the index, their totals and the net line of each key.
 #include "GroupedTemplate.h"
 
+#include "reportkit/Fonts.h"
+
 #include <gtest/gtest.h>
 
 using namespace Plantillas;
@@ -248,4 +250,73 @@ TEST(Templates, AnEmptyDataSetStillPrintsThePageHeaderAndFooter) {
     EXPECT_EQ(
         textsAfter(pageTexts(s, 0), QStringLiteral("TOTAL GENERAL DEVENGADOS ............"), 1),
         QStringList{QStringLiteral("0,00")});
+}
+
+TEST(Templates, ALongDescriptionGrowsItsCellAndThePeriodLineMovesBelowIt) {
+    // "Reporte Agrupado por Cargos Relacionados - Histórico Acumulados" takes
+    // two lines of the grouped templates' 85 mm description cell, whose
+    // second line was printed over the period line below it.
+    const struct {
+        int agrupamiento;
+        const char16_t* descripcion;
+        bool wraps; // the standard template's cell is 136 mm wide
+    } cases[] = {
+        {0, u"Reporte Agrupamiento Estándar", false},
+        {1, u"Reporte Agrupado por Centro de Costos", true},
+        {2, u"Reporte Agrupado por Cargo", false},
+        {3, u"Reporte Agrupado por Niveles de Cargo", true},
+        {4, u"Reporte Agrupado por Cargos Relacionados", true},
+    };
+    const LineaAgrupada linea{rtl::Variant(QStringLiteral("REL1")),
+                              QStringLiteral("Contable"),
+                              1,
+                              QStringLiteral("Sueldo"),
+                              QStringLiteral("I"),
+                              {10}};
+    const reportkit::FontFace& bold = reportkit::fontFace({QStringLiteral("Arial"), true, false});
+    const double descent = bold.toMm(bold.descent(), 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.agrupamiento);
+        std::unique_ptr<Grouped> grouped;
+        std::unique_ptr<fixture::Standard> standard;
+        reportkit::PreparedReport r;
+        const QString origen = QStringLiteral("Histórico Acumulados");
+        if (c.agrupamiento == 0) {
+            standard = std::make_unique<fixture::Standard>(std::vector<fixture::LineaEstandar>{
+                {1, QStringLiteral("1"), 1, QStringLiteral("Sueldo"), QStringLiteral("I")}});
+            standard->valores.CmbOrigen = origen;
+            r = standard->prepare();
+        } else {
+            LineaAgrupada l = linea;
+            if (c.agrupamiento == 1)
+                l.clave = rtl::Variant(100);
+            grouped = std::make_unique<Grouped>(TAgrupamiento(c.agrupamiento),
+                                                std::vector<LineaAgrupada>{l});
+            grouped->valores.CmbOrigen = origen;
+            r = grouped->prepare();
+        }
+        const reportkit::PreparedPage& page = r.pages().at(0);
+        const QString descripcion =
+            QString::fromUtf16(c.descripcion) + QStringLiteral(" - ") + origen;
+        const reportkit::Item* description = nullptr;
+        const reportkit::Item* period = nullptr;
+        for (const reportkit::Item& it : page.items()) {
+            if (it.kind != reportkit::ItemKind::Text)
+                continue;
+            const QString text = page.text(it);
+            if (QString(text).replace(u'\n', u' ') == descripcion)
+                description = &it;
+            else if (text.startsWith(QStringLiteral("Periodo: ")))
+                period = &it;
+        }
+        ASSERT_TRUE(description && period)
+            << fixture::flat(pageTexts(r, 0)).join(u'|').toStdString();
+        EXPECT_EQ(page.text(*description).contains(u'\n'), c.wraps);
+        // Every line of the description, descenders included, inside its cell.
+        const QRectF box = description->box();
+        for (const reportkit::TextRun& run : page.runs(*description))
+            EXPECT_LE(run.y + descent, box.bottom() + 0.01);
+        // Item sizes are kept in hundredths of a millimetre.
+        EXPECT_GE(period->box().top(), box.bottom() - 0.01);
+    }
 }

@@ -33,8 +33,10 @@ struct PdfOptions {
     QString userPassword;
 };
 
-/// PDF with the fonts embedded and the text searchable. Items that do not
-/// print are left out, as on paper.
+/// PDF with the fonts embedded and the text searchable: each font maps its
+/// codes back to the text, for copying and searching (an encrypted file keeps
+/// the maps libharu writes, which viewers that trust them read wrongly).
+/// Items that do not print are left out, as on paper.
 void exportPdf(const PreparedReport& report, const QString& path, const PdfOptions& options = {},
                const ProgressFn& progress = {});
 

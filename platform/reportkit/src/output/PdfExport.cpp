@@ -2,6 +2,7 @@
 #include "AtomicFile.h"
 #include "Hpdf.h"
 #include "Pictures.h"
+#include "ToUnicodeMaps.h"
 #include "reportkit/Export.h"
 #include "reportkit/Fonts.h"
 
@@ -44,6 +45,7 @@ public:
         if (options_.outline)
             outline(pages);
         pdf_.check(HPDF_SaveToFile(doc, QFile::encodeName(path).constData()), "guardar el archivo");
+        addToUnicodeMaps(path);
     }
 
 private:
