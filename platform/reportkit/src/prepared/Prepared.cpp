@@ -20,6 +20,17 @@ std::int16_t signedHundredths(double mm) {
     return std::int16_t(std::clamp(std::lround(mm * 100.0), -32768L, 32767L));
 }
 
+// An item of that kind placed in its box; the callers fill in the rest.
+Item placed(ItemKind kind, const QRectF& box) {
+    Item it;
+    it.kind = kind;
+    it.x = float(box.x());
+    it.y = float(box.y());
+    it.w = hundredths(box.width());
+    it.h = hundredths(box.height());
+    return it;
+}
+
 template <class T> void mix(std::size_t& h, const T& v) {
     h ^= std::hash<T>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
 }
@@ -54,12 +65,7 @@ std::uint32_t PreparedPage::appendText(const QString& text) {
 
 void PreparedPage::addText(const QRectF& box, std::uint16_t style, QPointF baseline,
                            const QString& text, std::uint8_t flags, std::optional<double> value) {
-    Item it;
-    it.kind = ItemKind::Text;
-    it.x = float(box.x());
-    it.y = float(box.y());
-    it.w = hundredths(box.width());
-    it.h = hundredths(box.height());
+    Item it = placed(ItemKind::Text, box);
     it.style = style;
     it.dx = signedHundredths(baseline.x() - box.x());
     it.dy = signedHundredths(baseline.y() - box.y());
@@ -77,12 +83,7 @@ void PreparedPage::addText(const QRectF& box, std::uint16_t style, QPointF basel
 
 void PreparedPage::addRuns(const QRectF& box, std::uint16_t style, std::span<const RunInput> runs,
                            std::uint8_t flags) {
-    Item it;
-    it.kind = ItemKind::Text;
-    it.x = float(box.x());
-    it.y = float(box.y());
-    it.w = hundredths(box.width());
-    it.h = hundredths(box.height());
+    Item it = placed(ItemKind::Text, box);
     it.style = style;
     it.data = std::uint32_t(runs_.size());
     it.count = std::uint16_t(std::min<std::size_t>(runs.size(), 65535));
@@ -100,12 +101,7 @@ void PreparedPage::addRuns(const QRectF& box, std::uint16_t style, std::span<con
 }
 
 void PreparedPage::addRect(const QRectF& box, std::uint16_t style, std::uint8_t flags) {
-    Item it;
-    it.kind = ItemKind::Rect;
-    it.x = float(box.x());
-    it.y = float(box.y());
-    it.w = hundredths(box.width());
-    it.h = hundredths(box.height());
+    Item it = placed(ItemKind::Rect, box);
     it.style = style;
     it.flags = flags;
     items_.push_back(it);
@@ -128,12 +124,7 @@ void PreparedPage::addLine(QPointF from, QPointF to, std::uint16_t style, std::u
 }
 
 void PreparedPage::addImage(const QRectF& box, std::uint32_t image, std::uint8_t flags) {
-    Item it;
-    it.kind = ItemKind::Image;
-    it.x = float(box.x());
-    it.y = float(box.y());
-    it.w = hundredths(box.width());
-    it.h = hundredths(box.height());
+    Item it = placed(ItemKind::Image, box);
     it.data = image;
     it.flags = flags;
     items_.push_back(it);
