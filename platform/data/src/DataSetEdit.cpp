@@ -197,6 +197,11 @@ void TDataSet::postEdit() {
     }
     if (keyChanged)
         insertAt(d.sorted, sortedPos, row);
+    standAt(pos);
+}
+
+void TDataSet::standAt(std::size_t pos) {
+    DataSetCore& d = *d_;
     if (d.view().empty()) {
         d.cursor = -1;
         d.bof = d.eof = true;
@@ -227,13 +232,7 @@ void TDataSet::Delete() {
         d.filtered.erase(d.filtered.begin() + std::ptrdiff_t(pos));
     d.calcCache.erase(row);
     d.notify(DataSetChange::Removed, int(pos) + 1);
-    if (d.view().empty()) {
-        d.cursor = -1;
-        d.bof = d.eof = true;
-        d.notify(DataSetChange::Scrolled, 0);
-        return;
-    }
-    moveTo(std::min(int(pos), int(d.view().size()) - 1), false, false);
+    standAt(pos);
 }
 
 void TDataSet::emptyRecords() {

@@ -221,6 +221,9 @@ private:
     void writeValue(const TField& field, const rtl::Variant& value);
     void checkBrowse();
     void moveTo(int position, bool bof, bool eof);
+    /// After a record left the visible ones at position `pos` (from 0): the
+    /// record now there, or the new last, becomes current.
+    void standAt(std::size_t pos);
     void startInsert(bool append);
     void postInsert();
     void postEdit();
