@@ -135,6 +135,9 @@ protected:
     virtual void GroupHeader1OnBeforePrint() = 0;
     void GroupHeader2OnBeforePrint();
     void MasterData1OnBeforePrint();
+    /// The type total and the net amounts are published as the template's
+    /// variables gDoTotMes, gDoNetMes1 to gDoNetMes12 and gDoNetMes, which
+    /// their cells show by FormatFloat "#,##0.00".
     void GroupFooter1OnBeforePrint();
     void GroupFooter2OnBeforePrint();
     /// Run at the start of every preparation, before any band.
@@ -154,9 +157,6 @@ private:
     reportkit::TextObject* fondo_ = nullptr;
     reportkit::TextObject* tipo_ = nullptr;
     reportkit::TextObject* totalTipoEtiqueta_ = nullptr;
-    reportkit::TextObject* totMes_ = nullptr;
-    std::array<reportkit::TextObject*, 12> netMes_{};
-    reportkit::TextObject* netTotal_ = nullptr;
     std::unique_ptr<reportkit::PreviewWindow> preview_;
 };
 
