@@ -117,10 +117,13 @@ QString entreComillas(const QString& valor) {
 // the user may have acted, but at most once every few milliseconds: often
 // enough to keep the window responsive, while a pump at each of the several
 // points of every row would cost as much as the grouping itself.
+// A stop request (the module is being unloaded) is served at once: the pump
+// then ends the grouping.
 class BombaMensajes {
 public:
     void operator()() {
-        if (ultima_.isValid() && ultima_.elapsed() < kIntervaloMs)
+        if (ultima_.isValid() && ultima_.elapsed() < kIntervaloMs &&
+            !vcl::Application().Terminated())
             return;
         vcl::Application().ProcessMessages();
         ultima_.start();
