@@ -84,9 +84,11 @@ public:
     /// empties and indexes the grouped data set of the chosen grouping, has
     /// the data module group the amounts of its query into it and shows the
     /// grouping's template in the preview window. While the amounts are
-    /// grouped the company list, the report's controls, the buttons and the
-    /// menus are disabled: the window stays responsive, but nothing that
-    /// would change or reopen the data in use can start.
+    /// grouped the company list, the report's controls, the buttons, the
+    /// menus and the commands of the previews left open are disabled: the
+    /// window stays responsive, but nothing that would change, reopen or
+    /// prepare from the data in use can start. An unload asked for meanwhile
+    /// cancels it at the grouping's next message pump.
     void BitBtnReporte(vcl::TObject* Sender);
 
     // --- Operations ---------------------------------------------------------
