@@ -136,7 +136,8 @@ private:
 
 // The closing actions of a grouping, on every exit: a line left half-made by
 // a failure is dropped, the cursor is the default one again and the target
-// shows every line.
+// shows every line. Each action runs whatever the one before did: a target
+// left filtered would hide lines from every later report.
 class CierreAgrupamiento {
 public:
     explicit CierreAgrupamiento(data::TClientDataSet& destino)
@@ -145,19 +146,23 @@ public:
     }
     ~CierreAgrupamiento() {
         vcl::Screen().SetCursor(vcl::crDefault);
-        try {
-            destino_.Cancel();
-            destino_.SetFilter(QString());
-            destino_.SetFiltered(false);
-        } catch (...) {
-            // Unfiltering an open data set does not fail; nothing to report
-            // from a destructor if it ever did.
-        }
+        intentar([this] { destino_.Cancel(); });
+        intentar([this] { destino_.SetFilter(QString()); });
+        intentar([this] { destino_.SetFiltered(false); });
     }
     CierreAgrupamiento(const CierreAgrupamiento&) = delete;
     CierreAgrupamiento& operator=(const CierreAgrupamiento&) = delete;
 
 private:
+    // The failure that ended the grouping, if any, is the one the user must
+    // see; a destructor has nowhere to send a second one.
+    template <class F> static void intentar(F accion) noexcept {
+        try {
+            accion();
+        } catch (...) {
+        }
+    }
+
     data::TClientDataSet& destino_;
 };
 
