@@ -404,12 +404,15 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
             const rtl::TDateTime fecha = fecAcum.AsDateTime();
             data::TField& mes = *campoDelMes[std::size_t(rtl::MonthOf(fecha))];
             const double empleado = codEmpl.AsFloat();
+            // The line keeps the contract trimmed, so it is found by the
+            // trimmed value; the lookup gets the server's own.
             const QString contrato = nroCont.AsString();
+            const QString contratoLinea = rtl::Trim(contrato);
             pCdsAgr.SetFilter(QStringLiteral("(COD_EMPL = ") + numeroFiltro(empleado) +
                               QStringLiteral(") ") + QStringLiteral(" AND (NRO_CONT = ") +
-                              entreComillas(contrato) + QStringLiteral(") "));
+                              entreComillas(contratoLinea) + QStringLiteral(") "));
             pCdsAgr.SetFiltered(true);
-            if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contrato),
+            if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contratoLinea),
                                         rtl::Variant(codConc.AsInteger())})) {
                 bombearMensajes();
                 pCdsAgr.Edit();

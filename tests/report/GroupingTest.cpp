@@ -359,6 +359,36 @@ TEST_F(GroupingTest, PendingMessagesAreHandledWhileTheAmountsAreGrouped) {
     EXPECT_EQ(durante_busquedas, (std::vector<bool>{true, true}));
 }
 
+TEST_F(GroupingTest, AContractSentWithALeadingBlankOrControlCharacterStaysOneLine) {
+    // The line keeps the contract trimmed while the filter and the search
+    // used the server's value: " C7" never matched its line "C7", so each of
+    // its rows started a new line with another pension-fund lookup.
+    const char16_t* const entradas[] = {u" ", u"\t", u"\x01", u"\r\n "};
+    for (const char16_t* entrada : entradas) {
+        const QString contrato = QString::fromUtf16(entrada) + u"C7"_s;
+        SCOPED_TRACE(contrato.toUtf8().toPercentEncoding().toStdString());
+        meses({3, 4});
+        server.calls.clear();
+        fondos = {{{101, contrato}, u"PORVENIR"_s}};
+        agregado = tablaEstandar({{101, contrato, u"I"_s, 1, fecha(2024, 3, 5), 10},
+                                  {101, contrato, u"I"_s, 1, fecha(2024, 3, 20), 5},
+                                  {101, contrato, u"I"_s, 1, fecha(2024, 4, 5), 1},
+                                  {101, contrato, u"E"_s, 2, fecha(2024, 4, 5), 3}});
+        agrupar(0);
+        dm->CdsRptEstandar.SetIndexFieldNames(u"COD_CONC"_s);
+        EXPECT_EQ(lineas(dm->CdsRptEstandar, {u"NRO_CONT"_s, u"COD_CONC"_s, u"VAL_ACU1"_s,
+                                              u"VAL_ACU2"_s, u"NOM_ENTI"_s}),
+                  (std::vector<QStringList>{{u"NRO_CONT=C7"_s, u"COD_CONC=1"_s, u"VAL_ACU1=15"_s,
+                                             u"VAL_ACU2=1"_s, u"NOM_ENTI=PORVENIR"_s},
+                                            {u"NRO_CONT=C7"_s, u"COD_CONC=2"_s, u"VAL_ACU1=0"_s,
+                                             u"VAL_ACU2=3"_s, u"NOM_ENTI=PORVENIR"_s}}));
+        EXPECT_EQ(llamadas(u"DtsPNmEntid"_s), 2) << "one lookup per line";
+        EXPECT_EQ(ultimaLlamada(u"DtsPNmEntid"_s).params.ParamByName(u"PST_NRO_CONT"_s).AsString(),
+                  contrato)
+            << "the lookup asks for the contract as the server has it";
+    }
+}
+
 TEST_F(GroupingTest, ACancelThatFailsInTheClosingActionsStillLeavesTheTargetUnfiltered) {
     // The closing actions ran Cancel, the empty filter and filtering off in
     // one block: a Cancel that threw skipped the other two, and the target
