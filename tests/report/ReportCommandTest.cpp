@@ -425,3 +425,41 @@ TEST_F(ReportCommandTest, APreviewLeftOpenPreparesNothingWhileTheAmountsAreGroup
         duranteBusqueda = nullptr;
     }
 }
+
+TEST_F(ReportCommandTest, PositionCodesThatDifferOnlyInLetterCaseAreOneGroupEachWithItsOwnNet) {
+    // "GER001" and "ger001" are two positions. The grouped data set's index
+    // ordered them without regard to case, so their lines alternated, and the
+    // template, whose group break compares the key exactly, printed a page per
+    // concept, each with a wrong "NETO A PAGAR".
+    periodo(fecha(2024, 3, 1), fecha(2024, 3, 31));
+    form->RdgAgrupamiento->SetItemIndex(2);
+    agregado =
+        tablaClave(2, {{u"ger001"_s, u"GERENTE REGIONAL"_s, 1, u"I"_s, fecha(2024, 3, 5), 100},
+                       {u"GER001"_s, u"GERENTE"_s, 1, u"I"_s, fecha(2024, 3, 5), 1000},
+                       {u"ger001"_s, u"GERENTE REGIONAL"_s, 2, u"E"_s, fecha(2024, 3, 5), 30},
+                       {u"GER001"_s, u"GERENTE"_s, 2, u"E"_s, fecha(2024, 3, 5), 200},
+                       {u"GER001"_s, u"GERENTE"_s, 3, u"I"_s, fecha(2024, 3, 5), 500}});
+    ASSERT_EQ(reporte(), QString());
+    EXPECT_EQ(lineas(dm->CdsAgrCarg, {u"COD_CARG"_s, u"TIP_CONC"_s, u"COD_CONC"_s}),
+              (std::vector<QStringList>{{u"COD_CARG=GER001"_s, u"TIP_CONC=I"_s, u"COD_CONC=1"_s},
+                                        {u"COD_CARG=GER001"_s, u"TIP_CONC=I"_s, u"COD_CONC=3"_s},
+                                        {u"COD_CARG=GER001"_s, u"TIP_CONC=E"_s, u"COD_CONC=2"_s},
+                                        {u"COD_CARG=ger001"_s, u"TIP_CONC=I"_s, u"COD_CONC=1"_s},
+                                        {u"COD_CARG=ger001"_s, u"TIP_CONC=E"_s, u"COD_CONC=2"_s}}));
+    const reportkit::PreparedReport& r = dm->frxRptAgrCarg.PreviewWindow()->preparedReport();
+    ASSERT_EQ(r.pageCount(), 2) << "one page per position";
+    const struct {
+        const char16_t* nombre;
+        const char16_t* neto;
+    } grupos[] = {{u"GERENTE", u"1.300,00"}, {u"GERENTE REGIONAL", u"70,00"}};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const QStringList t = textosPagina(r, p);
+        EXPECT_TRUE(t.join(u'|').contains(QString::fromUtf16(grupos[p].nombre)))
+            << t.join(u'|').toStdString();
+        const qsizetype neto = t.indexOf(u"NETO A PAGAR"_s);
+        ASSERT_GE(neto, 0);
+        ASSERT_EQ(t.count(u"NETO A PAGAR"_s), 1);
+        EXPECT_EQ(t.at(neto + 1), QString::fromUtf16(grupos[p].neto)) << t.join(u'|').toStdString();
+    }
+}
