@@ -86,6 +86,8 @@ TEST_F(ProyectoTest, SepararParametrosSplitsAndTakesOutTheFirstAndCondition) {
         {"quote inside a word, AND part", "k=1\"and x=2\"", entries({"k=1"}), "and x=2"},
         {"only a condition", "\"AND a=1\"", QStringList(), "AND a=1"},
         {"letters beyond ASCII", "año=2024 Ñandú", entries({"año=2024", "Ñandú"}), ""},
+        // Only a blank or a double quote ends a word: a tab inside one stays.
+        {"a tab inside a word", "a\tb c", entries({"a\tb", "c"}), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
