@@ -2,6 +2,7 @@
 
 #include "report/templates/Marco.h"
 #include "reportkit/PreviewWindow.h"
+#include "vcl/Events.h"
 
 #include <cmath>
 
@@ -245,6 +246,11 @@ void TPlantilla::ShowReport() {
         preview_->setObjectName(name_);
         // Page setup prepares the template again, its script from zero.
         preview_->setSourceReport(&report_);
+        // Its commands are the module's handlers as well: a modal dialog of
+        // one lets the host's events through, and nothing of the module may
+        // go while one runs.
+        preview_->setCommandRunner(
+            [](const std::function<void()>& command) { vcl::guard(command); });
         preview_->pdfOptions() = OpcionesFrxPDFExport();
         preview_->xlsxOptions() = OpcionesFrxXLSXExport1();
         preview_->setZoomMode(reportkit::PreviewWindow::ZoomMode::Percent);

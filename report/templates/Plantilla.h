@@ -68,8 +68,9 @@ public:
     /// Prepares the template and shows the pages in its preview window, made
     /// on the first showing and kept by the template (a top-level window,
     /// zoom 100 %, the export settings of frxPDFExport and frxXLSXExport1,
-    /// page setup preparing the template again); the last prepared report is
-    /// replaced. Needs a QApplication.
+    /// page setup preparing the template again, its commands run as handlers
+    /// of the module, vcl::guard); the last prepared report is replaced.
+    /// Needs a QApplication.
     void ShowReport();
     /// The preview window of the last showing; nullptr before the first.
     reportkit::PreviewWindow* PreviewWindow() const { return preview_.get(); }
