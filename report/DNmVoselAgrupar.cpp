@@ -117,10 +117,13 @@ QString entreComillas(const QString& valor) {
 // the user may have acted, but at most once every few milliseconds: often
 // enough to keep the window responsive, while a pump at each of the several
 // points of every row would cost as much as the grouping itself.
+// A stop request (the module is being unloaded) is served at once: the pump
+// then ends the grouping.
 class BombaMensajes {
 public:
     void operator()() {
-        if (ultima_.isValid() && ultima_.elapsed() < kIntervaloMs)
+        if (ultima_.isValid() && ultima_.elapsed() < kIntervaloMs &&
+            !vcl::Application().Terminated())
             return;
         vcl::Application().ProcessMessages();
         ultima_.start();
@@ -133,7 +136,8 @@ private:
 
 // The closing actions of a grouping, on every exit: a line left half-made by
 // a failure is dropped, the cursor is the default one again and the target
-// shows every line.
+// shows every line. Each action runs whatever the one before did: a target
+// left filtered would hide lines from every later report.
 class CierreAgrupamiento {
 public:
     explicit CierreAgrupamiento(data::TClientDataSet& destino)
@@ -142,19 +146,23 @@ public:
     }
     ~CierreAgrupamiento() {
         vcl::Screen().SetCursor(vcl::crDefault);
-        try {
-            destino_.Cancel();
-            destino_.SetFilter(QString());
-            destino_.SetFiltered(false);
-        } catch (...) {
-            // Unfiltering an open data set does not fail; nothing to report
-            // from a destructor if it ever did.
-        }
+        intentar([this] { destino_.Cancel(); });
+        intentar([this] { destino_.SetFilter(QString()); });
+        intentar([this] { destino_.SetFiltered(false); });
     }
     CierreAgrupamiento(const CierreAgrupamiento&) = delete;
     CierreAgrupamiento& operator=(const CierreAgrupamiento&) = delete;
 
 private:
+    // The failure that ended the grouping, if any, is the one the user must
+    // see; a destructor has nowhere to send a second one.
+    template <class F> static void intentar(F accion) noexcept {
+        try {
+            accion();
+        } catch (...) {
+        }
+    }
+
     data::TClientDataSet& destino_;
 };
 
@@ -396,12 +404,15 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
             const rtl::TDateTime fecha = fecAcum.AsDateTime();
             data::TField& mes = *campoDelMes[std::size_t(rtl::MonthOf(fecha))];
             const double empleado = codEmpl.AsFloat();
+            // The line keeps the contract trimmed, so it is found by the
+            // trimmed value; the lookup gets the server's own.
             const QString contrato = nroCont.AsString();
+            const QString contratoLinea = rtl::Trim(contrato);
             pCdsAgr.SetFilter(QStringLiteral("(COD_EMPL = ") + numeroFiltro(empleado) +
                               QStringLiteral(") ") + QStringLiteral(" AND (NRO_CONT = ") +
-                              entreComillas(contrato) + QStringLiteral(") "));
+                              entreComillas(contratoLinea) + QStringLiteral(") "));
             pCdsAgr.SetFiltered(true);
-            if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contrato),
+            if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contratoLinea),
                                         rtl::Variant(codConc.AsInteger())})) {
                 bombearMensajes();
                 pCdsAgr.Edit();

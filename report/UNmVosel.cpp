@@ -451,10 +451,19 @@ const IndiceReporte kIndices[] = {
 
 // The window's controls that start something on the data in use, disabled
 // while the amounts are grouped (the grouping lets pending messages through)
-// and enabled again afterwards, whatever happens.
+// and enabled again afterwards, whatever happens. The commands of a preview
+// left open by an earlier report wait as well: its page setup prepares its
+// template again from the grouped data.
 class ControlesEnEspera {
 public:
-    explicit ControlesEnEspera(TFrmNmVosel& form) {
+    ControlesEnEspera(TFrmNmVosel& form, DNmVosel::TDtmNmVosel& datos) {
+        for (int i = 0; Plantillas::TPlantilla* plantilla = datos.PlantillaAgrupamiento(i); ++i) {
+            reportkit::PreviewWindow* vista = plantilla->PreviewWindow();
+            if (vista && vista->commandsEnabled()) {
+                vista->setCommandsEnabled(false);
+                vistas_.emplace_back(vista);
+            }
+        }
         for (QWidget* w : std::initializer_list<QWidget*>{form.cmbEmpresa, form.Panel1,
                                                           form.PnlOkCancel, form.MainMenu1}) {
             if (w->isEnabled()) {
@@ -479,6 +488,10 @@ public:
             if (a)
                 a->setEnabled(true);
         }
+        for (const QPointer<reportkit::PreviewWindow>& v : vistas_) {
+            if (v)
+                v->setCommandsEnabled(true);
+        }
     }
     ControlesEnEspera(const ControlesEnEspera&) = delete;
     ControlesEnEspera& operator=(const ControlesEnEspera&) = delete;
@@ -486,6 +499,7 @@ public:
 private:
     std::vector<QPointer<QWidget>> controles_;
     std::vector<QPointer<QAction>> acciones_;
+    std::vector<QPointer<reportkit::PreviewWindow>> vistas_;
 };
 
 } // namespace
@@ -507,7 +521,7 @@ void TFrmNmVosel::BitBtnReporte(vcl::TObject*) {
                              QStringLiteral("TIP_CONC"), QString()});
     destino.SetIndexName(QString::fromUtf16(i.nombre));
 
-    const ControlesEnEspera espera(*this);
+    const ControlesEnEspera espera(*this, *DtmNmVosel);
     DtmNmVosel->AgruparDatos(std::int16_t(indice), gStTablaAcum,
                              *DtmNmVosel->ConsultaAgrupamiento(indice), destino);
     DtmNmVosel->frxDBDtsGnEmpre.SetDataSet(CdsGnEmpre.get());

@@ -89,12 +89,14 @@ public:
 
     void write(const ProgressFn& progress) {
         const SheetGrid grid(report_, !options_.exportNotPrintable);
-        for (std::size_t c = 0; c + 1 < grid.columns().size(); ++c) {
-            const double mm = grid.columns()[c + 1] - grid.columns()[c];
+        for (std::size_t c = 0; c < grid.columnWidths().size(); ++c) {
+            const double mm = grid.columnWidths()[c];
             Workbook::check(worksheet_set_column_pixels(sheet_, lxw_col_t(c), lxw_col_t(c),
                                                         std::max(1u, unsigned(mm * pxPerMm + 0.5)),
                                                         nullptr));
         }
+        if (report_.pageCount() > 0)
+            pageSetup(report_.pages().front().settings());
         std::vector<lxw_row_t> breaks;
         const int pages = report_.pageCount();
         for (int p = 0; p < pages; ++p) {
@@ -119,6 +121,20 @@ private:
         if (!ws)
             throw rtl::Exception(QStringLiteral("nombre de hoja no válido: %1").arg(name));
         return ws;
+    }
+
+    // The sheet prints on the report's paper, in its orientation and margins.
+    void pageSetup(const PageSettings& page) {
+        if (page.orientation == Orientation::Landscape)
+            worksheet_set_landscape(sheet_);
+        else
+            worksheet_set_portrait(sheet_);
+        // The sheet's paper codes are the report's (1 Letter, 9 A4 ...).
+        if (page.paperSize != PaperSize::Custom)
+            worksheet_set_paper(sheet_, std::uint8_t(page.paperSize));
+        constexpr double inch = 25.4;
+        worksheet_set_margins(sheet_, page.leftMargin / inch, page.rightMargin / inch,
+                              page.topMargin / inch, page.bottomMargin / inch);
     }
 
     lxw_format* format(std::uint16_t styleIndex, bool number, bool wrap) {
