@@ -54,7 +54,16 @@ QtiWindowHandle QTiLoadDllW(uintptr_t reserved, const qti_char16* protocol, cons
 
 /* Closes the parameter window and frees the module's forms. Does nothing when
  * the module is not loaded. The window must still exist: unload before the
- * host destroys the widget it reparented the window into. */
+ * host destroys the widget it reparented the window into.
+ * Called while a command of the module runs (the host's window closed from
+ * inside the report's message pump or one of the module's modal dialogs),
+ * it returns at once and frees nothing under that command: the parameter
+ * window is hidden and taken out of the host's widget, the command is
+ * cancelled at its next message pump, and the forms are freed from the event
+ * loop once it has returned; the parameter window's QObject::destroyed
+ * signal tells the host when (a host closes its own window then). Until
+ * then a load call is refused. The library is linked so that dlclose never
+ * unmaps it, as code of it may still be on the stack. */
 void QTiUnLoadDll(void);
 
 /* Resize the parameter window, in pixels: width, then height. Do nothing

@@ -119,6 +119,9 @@ WId CargarDll(const TContextoCarga& contexto) {
     exigirHiloDeInterfaz();
     if (gFrmReporte)
         return gFrmReporte->winId();
+    if (vcl::Application().Terminated())
+        throw rtl::Exception(QStringLiteral("El módulo todavía se está descargando. Cárguelo de "
+                                            "nuevo cuando la descarga haya terminado."));
 
     gStParSrv = contexto.pStParSrv;
     gStParUsu = contexto.pStParUsu;
@@ -141,8 +144,9 @@ WId CargarDll(const TContextoCarga& contexto) {
     return gFrmReporte->winId();
 }
 
-void DescargarDll() {
-    gFrmReporte = nullptr;
+namespace {
+
+void liberarFormas() {
     vcl::FreeAndNil(RptNmVosel);
     vcl::FreeAndNil(FrmFirma);
     vcl::FreeAndNil(FrmNmImpRe);
@@ -151,6 +155,21 @@ void DescargarDll() {
         vcl::FreeAndNil(FrmNmVosel);
     }
     vcl::FreeAndNil(DtmNmVosel);
+}
+
+} // namespace
+
+void DescargarDll() {
+    gFrmReporte = nullptr;
+    vcl::TApplication& aplicacion = vcl::Application();
+    if (aplicacion.Running() && FrmNmVosel) {
+        // The host may destroy its window as soon as this returns, and with
+        // it every child: the parameter window must not be one of them
+        // while a handler of it still runs.
+        FrmNmVosel->hide();
+        FrmNmVosel->setParent(nullptr);
+    }
+    aplicacion.Terminate(liberarFormas);
 }
 
 } // namespace CNmVosel

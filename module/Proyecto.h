@@ -36,12 +36,18 @@ struct TContextoCarga {
 /// Loads the module and returns the parameter window's handle. While loaded,
 /// changes nothing and returns the same handle. After a load that failed half
 /// way it creates only the objects still missing. Throws rtl::Exception when
-/// the host has no QApplication or calls off its user-interface thread, and
-/// passes on whatever an object's creation throws.
+/// the host has no QApplication or calls off its user-interface thread, while
+/// an unload waits (see DescargarDll), and passes on whatever an object's
+/// creation throws.
 WId CargarDll(const TContextoCarga& contexto);
 
 /// Closes and frees the five objects, print layout first and data module
-/// last; each step only when its object exists, so a second unload does nothing.
+/// last; each step only when its object exists, so a second unload does
+/// nothing. Asked for while a handler of the module runs (the host closes
+/// from inside a message pump or a modal dialog of one), it frees nothing
+/// under it: the parameter window is hidden and taken out of the host's
+/// window at once, the running command is cancelled at its next message
+/// pump, and the objects are freed from the event loop once it has returned.
 void DescargarDll();
 
 /// Creates the five objects that do not exist yet, through the application

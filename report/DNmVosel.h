@@ -126,20 +126,22 @@ public:
     ~TDtmNmVosel() override;
 
     // --- Handlers (each receives the data set that raised the event) -------
+    // Published: invokable by name through the meta-object, as the form
+    // resource binds them.
     /// Employee name of the row being calculated: APE_EMPL, a blank and
     /// NOM_EMPL of the lookup QryEmple for the company (the application's
     /// Tag) and the row's cod_empl, into DtfNmbEmple (cut to 51 characters).
     /// The lookup is sent only when company or employee differ from its
     /// last open. Its failures go on to whatever made the row calculate.
-    void QryPrenoCalcFields(data::TDataSet& DataSet);
+    Q_INVOKABLE void QryPrenoCalcFields(data::TDataSet& DataSet);
     /// The parameter form's LblNroRegi shows cStNroRegistros and the row count.
-    void QryPrenoAfterOpen(data::TDataSet& DataSet);
+    Q_INVOKABLE void QryPrenoAfterOpen(data::TDataSet& DataSet);
     /// Fixes the standard query's order before every open (FijarOrden).
-    void QryPrenoBeforeOpen(data::TDataSet& DataSet);
+    Q_INVOKABLE void QryPrenoBeforeOpen(data::TDataSet& DataSet);
     /// As QryPrenoCalcFields for QryNmPropaR: COD_EMPL into DtfNomEmpl (70).
-    void QryNmPropaRCalcFields(data::TDataSet& DataSet);
+    Q_INVOKABLE void QryNmPropaRCalcFields(data::TDataSet& DataSet);
     /// The parameter form's LblNroRegi shows cStNroRegistros and 0.
-    void QryPrenoAfterClose(data::TDataSet& DataSet);
+    Q_INVOKABLE void QryPrenoAfterClose(data::TDataSet& DataSet);
 
     /// Rebuilds the text of the query of the grouping selected in the
     /// parameter form (RdgAgrupamiento) for the source table `pStTabla` and
@@ -156,11 +158,12 @@ public:
     // CmbOrigen. Errors of the server, the data sets and the spreadsheet
     // layer go to the caller; what was written before stays.
 
+    /// Published (invokable by name); no command of the module runs it.
     /// Fills a new workbook made from cStPlantillaExcel, first sheet named
     /// "PlanillaAnualizada": income and deduction blocks from row 11, net
     /// pay, contributions per provider, quantities. Leaves the application
     /// visible with the workbook, written out in full when this returns.
-    void ExportarExcel();
+    Q_INVOKABLE void ExportarExcel();
     /// One block: its title at row `index` ("INGRESOS " for `tipcon` "I",
     /// else "DESCUENTOS "), a row per concept of that type among QryPreno's
     /// rows (in their order) with its amounts by calendar month, its total
@@ -246,11 +249,11 @@ public:
 
     /// The new-record handlers: the twelve month fields of their own data
     /// set become 0.
-    void CdsRptEstandarNewRecord(data::TDataSet& DataSet);
-    void CdsAgrCcosNewRecord(data::TDataSet& DataSet);
-    void CdsAgrCargNewRecord(data::TDataSet& DataSet);
-    void CdsAgrNcarNewRecord(data::TDataSet& DataSet);
-    void CdsAgrCrelNewRecord(data::TDataSet& DataSet);
+    Q_INVOKABLE void CdsRptEstandarNewRecord(data::TDataSet& DataSet);
+    Q_INVOKABLE void CdsAgrCcosNewRecord(data::TDataSet& DataSet);
+    Q_INVOKABLE void CdsAgrCargNewRecord(data::TDataSet& DataSet);
+    Q_INVOKABLE void CdsAgrNcarNewRecord(data::TDataSet& DataSet);
+    Q_INVOKABLE void CdsAgrCrelNewRecord(data::TDataSet& DataSet);
 
     /// Groups the amounts of grouping `pSmRptAgr` (0 "Estándar" to 4 "Cargo
     /// Relacionado"; any other value does nothing) into `pCdsAgr`, open,
@@ -286,7 +289,7 @@ public:
     /// the report period and the parameter form's state (grouping, source,
     /// user, program, signature file, 'Incluye Cargo'); any other name
     /// leaves `Value` as it came.
-    void frxRptAgrCcosGetValue(const QString& VarName, rtl::Variant& Value);
+    Q_INVOKABLE void frxRptAgrCcosGetValue(const QString& VarName, rtl::Variant& Value);
 
     /// The settings the preview's PDF and XLSX exports use.
     reportkit::PdfOptions frxPDFExport = Plantillas::OpcionesFrxPDFExport();

@@ -126,10 +126,12 @@ QString entreComillas(const QString& valor) {
 // enough to keep the window responsive, while a pump at each of the several
 // points of every row would cost as much as the grouping itself. The clock
 // itself is read only at every few points, which are microseconds apart.
+// A stop request (the module is being unloaded) is served at once: the pump
+// then ends the grouping.
 class BombaMensajes {
 public:
     void operator()() {
-        if (ultima_.isValid() &&
+        if (ultima_.isValid() && !vcl::Application().Terminated() &&
             (++puntos_ % kPuntosPorLectura != 0 || ultima_.elapsed() < kIntervaloMs))
             return;
         vcl::Application().ProcessMessages();
@@ -166,30 +168,35 @@ private:
     std::vector<data::TField*> campos_;
 };
 
-// The filter text of an employee and contract, built again only when the row
-// names another one than the row before: the same pair gives the same text.
+// The contract as the line keeps it (trimmed) and the filter text of an
+// employee and contract, made again only when a row names another pair than
+// the row before: the same pair gives the same texts.
 class FiltroEmpleado {
 public:
-    const QString& operator()(double empleado, const QString& contrato) {
-        if (texto_.isNull() || empleado != empleado_ || contrato != contrato_) {
-            texto_ = QStringLiteral("(COD_EMPL = ") + numeroFiltro(empleado) +
-                     QStringLiteral(") ") + QStringLiteral(" AND (NRO_CONT = ") +
-                     entreComillas(contrato) + QStringLiteral(") ");
-            empleado_ = empleado;
-            contrato_ = contrato;
-        }
-        return texto_;
+    void operator()(double empleado, const QString& contrato) {
+        if (!texto_.isNull() && empleado == empleado_ && contrato == contrato_)
+            return;
+        contratoLinea_ = rtl::Trim(contrato);
+        texto_ = QStringLiteral("(COD_EMPL = ") + numeroFiltro(empleado) + QStringLiteral(") ") +
+                 QStringLiteral(" AND (NRO_CONT = ") + entreComillas(contratoLinea_) +
+                 QStringLiteral(") ");
+        empleado_ = empleado;
+        contrato_ = contrato;
     }
+    const QString& texto() const { return texto_; }
+    const QString& contratoLinea() const { return contratoLinea_; }
 
 private:
     double empleado_ = 0;
     QString contrato_;
+    QString contratoLinea_;
     QString texto_;
 };
 
 // The closing actions of a grouping, on every exit: a line left half-made by
 // a failure is dropped, the cursor is the default one again and the target
-// shows every line.
+// shows every line. Each action runs whatever the one before did: a target
+// left filtered would hide lines from every later report.
 class CierreAgrupamiento {
 public:
     explicit CierreAgrupamiento(data::TClientDataSet& destino)
@@ -198,19 +205,23 @@ public:
     }
     ~CierreAgrupamiento() {
         vcl::Screen().SetCursor(vcl::crDefault);
-        try {
-            destino_.Cancel();
-            destino_.SetFilter(QString());
-            destino_.SetFiltered(false);
-        } catch (...) {
-            // Unfiltering an open data set does not fail; nothing to report
-            // from a destructor if it ever did.
-        }
+        intentar([this] { destino_.Cancel(); });
+        intentar([this] { destino_.SetFilter(QString()); });
+        intentar([this] { destino_.SetFiltered(false); });
     }
     CierreAgrupamiento(const CierreAgrupamiento&) = delete;
     CierreAgrupamiento& operator=(const CierreAgrupamiento&) = delete;
 
 private:
+    // The failure that ended the grouping, if any, is the one the user must
+    // see; a destructor has nowhere to send a second one.
+    template <class F> static void intentar(F accion) noexcept {
+        try {
+            accion();
+        } catch (...) {
+        }
+    }
+
     data::TClientDataSet& destino_;
 };
 
@@ -455,10 +466,14 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
             const rtl::TDateTime fecha = fecAcum.AsDateTime();
             data::TField& mes = *campoDelMes[std::size_t(rtl::MonthOf(fecha))];
             const double empleado = codEmpl.AsFloat();
+            // The line keeps the contract trimmed, so it is found by the
+            // trimmed value; the lookup gets the server's own.
             const QString contrato = nroCont.AsString();
-            pCdsAgr.SetFilter(filtro(empleado, contrato));
+            filtro(empleado, contrato);
+            const QString& contratoLinea = filtro.contratoLinea();
+            pCdsAgr.SetFilter(filtro.texto());
             pCdsAgr.SetFiltered(true);
-            if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contrato),
+            if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contratoLinea),
                                         rtl::Variant(codConc.AsInteger())})) {
                 bombearMensajes();
                 pCdsAgr.Edit();

@@ -77,48 +77,50 @@ public:
     void DoCreate() { FormCreate(this); }
 
     // --- Handlers -------------------------------------------------------------
+    // Published: invokable by name through the meta-object, as the form
+    // resource binds them.
     /// The master's creation handler, then QCKReporte over the data module's
     /// CdsReporte (which must exist), the title "REPORTES DE NÓMINA" and the
     /// description "Reporte Acumulado Mes Concepto".
-    void FormCreate(vcl::TObject* Sender);
+    Q_INVOKABLE void FormCreate(vcl::TObject* Sender);
     /// Start of printing: the description by source and option, the label
     /// arrays emptied, the totals, the period's captions, the month columns.
     /// A period whose end month does not come within twelve months of its
     /// start (also a start after the end) is refused: the message "Rango de
     /// Fechas Excede el Tope del Reporte(Periodos de 12 meses" is shown, the
     /// screen cursor goes back to the default and `PrintReport` becomes false.
-    void QCKReporteBeforePrint(reportkit::Report& Sender, bool& PrintReport);
+    Q_INVOKABLE void QCKReporteBeforePrint(reportkit::Report& Sender, bool& PrintReport);
     /// Stores month `pMesAuxi` (1 to 12; any other number changes nothing) of
     /// year `pAnoAuxi` as month column `pWrIndice` (1 to 12).
-    void LLenarArregloMeses(std::uint16_t pMesAuxi, std::uint16_t pAnoAuxi,
-                            std::uint16_t pWrIndice);
+    Q_INVOKABLE void LLenarArregloMeses(std::uint16_t pMesAuxi, std::uint16_t pAnoAuxi,
+                                        std::uint16_t pWrIndice);
     /// Puts the month cells into the nine label arrays and empties them.
-    void LlenarArregloLAbels();
+    Q_INVOKABLE void LlenarArregloLAbels();
 
     // Band handlers: each gets the band and its print flag, true on entry.
     /// The employee header block (per-employee form only).
-    void QRBCabDetBeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void QRBCabDetBeforePrint(reportkit::Band& Sender, bool& PrintBand);
     /// Gathers the current row into the current concept line and the month
     /// and type totals; the band never prints.
-    void DetailBand1BeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void QRGroup1BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void DetailBand1BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void QRGroup1BeforePrint(reportkit::Band& Sender, bool& PrintBand);
     /// Prints the concept line and moves on to the next.
-    void QRBTotConceptoBeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void QRCabConcBeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void QRBTotConceptoBeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void QRCabConcBeforePrint(reportkit::Band& Sender, bool& PrintBand);
     /// Closes a concept type: report totals, the type total rows' captions,
     /// the concept lines emptied, and the salary row's captions.
-    void QRBTotEmplBeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void ChildBand1BeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void ChildBand2BeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void ChildBand4BeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void ChildBand6BeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void QRBand1BeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void ChildBand5BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void QRBTotEmplBeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void ChildBand1BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void ChildBand2BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void ChildBand4BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void ChildBand6BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void QRBand1BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void ChildBand5BeforePrint(reportkit::Band& Sender, bool& PrintBand);
     /// The "VARIABLES" block of monthly quantities; its three queries are
     /// sent even when it does not print.
-    void ChildBand3BeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void ChildBand7BeforePrint(reportkit::Band& Sender, bool& PrintBand);
-    void SmmBndResumenBeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void ChildBand3BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void ChildBand7BeforePrint(reportkit::Band& Sender, bool& PrintBand);
+    Q_INVOKABLE void SmmBndResumenBeforePrint(reportkit::Band& Sender, bool& PrintBand);
 
     /// Runs PrinterSetupDialog1 (the page-setup command); the result is not read.
     void EjecutarPrinterSetupDialog1();

@@ -27,17 +27,19 @@ public:
     int ShowModal();
 
     // --- Handlers -----------------------------------------------------------
+    // Published: invokable by name through the meta-object, as the form
+    // resource binds them.
     /// Runs OpenDialog1; a file confirmed goes into EdtArcFirm (full path),
     /// a cancel keeps the edit's text.
-    void SpdBtnFileClick();
+    Q_INVOKABLE void SpdBtnFileClick();
     /// Accept: refuses "No ha seleccionado ningún archivo." while the path is
     /// blank (the dialog stays open); otherwise the parameter form's
     /// gStDirFirm gets the edit's text exactly, blanks included, unchecked,
     /// and the dialog closes.
-    void SpeedButton1Click();
+    Q_INVOKABLE void SpeedButton1Click();
     /// Cancel: gStDirFirm becomes empty and the dialog closes; the edit keeps
     /// its text for the next showing.
-    void SpeedButton2Click();
+    Q_INVOKABLE void SpeedButton2Click();
 
     // --- Components ---------------------------------------------------------
     QLabel* Label1;

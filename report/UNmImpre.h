@@ -26,11 +26,13 @@ public:
     void DoCreate() { FormCreate(this); }
 
     // --- Handlers -----------------------------------------------------------
-    void FormCreate(QObject* Sender);
+    // Published: invokable by name through the meta-object, as the form
+    // resource binds them.
+    Q_INVOKABLE void FormCreate(QObject* Sender);
     /// Refuses "Debe seleccionar opción para impresión." without a selection
     /// (the choice stays as it was); otherwise keeps the selected index as the
     /// choice and closes a modal showing with the result Accepted.
-    void BtnAceptarClick();
+    Q_INVOKABLE void BtnAceptarClick();
 
     // --- Components ---------------------------------------------------------
     QLabel* Image1;

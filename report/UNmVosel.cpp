@@ -12,6 +12,7 @@
 #include "reportkit/PreviewWindow.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
+#include "rtl/MessageValue.h"
 #include "shared/AbrirConsulta.h"
 #include "shared/UGnLibre.h"
 #include "vcl/Controls.h"
@@ -424,7 +425,9 @@ void LlenarMeses(DNmVosel::TArInMeses& pArInMeses, rtl::TDateTime pDtInicio,
     rtl::TDateTime cursor = UGnLibre::PrimerDiaMes(pDtInicio);
     for (int n = 1; n <= meses; ++n) {
         pArInMeses[n] = rtl::MonthOf(cursor);
-        cursor = UGnLibre::SumaAFecha(1, u'M', cursor, false);
+        // No step past the last month: after December 9999 there is no date.
+        if (n < meses)
+            cursor = UGnLibre::SumaAFecha(1, u'M', cursor, false);
     }
 }
 
@@ -448,10 +451,19 @@ const IndiceReporte kIndices[] = {
 
 // The window's controls that start something on the data in use, disabled
 // while the amounts are grouped (the grouping lets pending messages through)
-// and enabled again afterwards, whatever happens.
+// and enabled again afterwards, whatever happens. The commands of a preview
+// left open by an earlier report wait as well: its page setup prepares its
+// template again from the grouped data.
 class ControlesEnEspera {
 public:
-    explicit ControlesEnEspera(TFrmNmVosel& form) {
+    ControlesEnEspera(TFrmNmVosel& form, DNmVosel::TDtmNmVosel& datos) {
+        for (int i = 0; Plantillas::TPlantilla* plantilla = datos.PlantillaAgrupamiento(i); ++i) {
+            reportkit::PreviewWindow* vista = plantilla->PreviewWindow();
+            if (vista && vista->commandsEnabled()) {
+                vista->setCommandsEnabled(false);
+                vistas_.emplace_back(vista);
+            }
+        }
         for (QWidget* w : std::initializer_list<QWidget*>{form.cmbEmpresa, form.Panel1,
                                                           form.PnlOkCancel, form.MainMenu1}) {
             if (w->isEnabled()) {
@@ -476,6 +488,10 @@ public:
             if (a)
                 a->setEnabled(true);
         }
+        for (const QPointer<reportkit::PreviewWindow>& v : vistas_) {
+            if (v)
+                v->setCommandsEnabled(true);
+        }
     }
     ControlesEnEspera(const ControlesEnEspera&) = delete;
     ControlesEnEspera& operator=(const ControlesEnEspera&) = delete;
@@ -483,6 +499,7 @@ public:
 private:
     std::vector<QPointer<QWidget>> controles_;
     std::vector<QPointer<QAction>> acciones_;
+    std::vector<QPointer<reportkit::PreviewWindow>> vistas_;
 };
 
 } // namespace
@@ -504,7 +521,7 @@ void TFrmNmVosel::BitBtnReporte(vcl::TObject*) {
                              QStringLiteral("TIP_CONC"), QString()});
     destino.SetIndexName(QString::fromUtf16(i.nombre));
 
-    const ControlesEnEspera espera(*this);
+    const ControlesEnEspera espera(*this, *DtmNmVosel);
     DtmNmVosel->AgruparDatos(std::int16_t(indice), gStTablaAcum,
                              *DtmNmVosel->ConsultaAgrupamiento(indice), destino);
     DtmNmVosel->frxDBDtsGnEmpre.SetDataSet(CdsGnEmpre.get());
@@ -532,7 +549,7 @@ bool TFrmNmVosel::VerificaArchivoFirmas(const QString& pStNomArch) {
         bytes = archivo.readAll();
     if (archivo.error() != QFileDevice::NoError)
         throw rtl::Exception(QStringLiteral("No se pudo leer el archivo de firmas %1: %2")
-                                 .arg(pStNomArch, archivo.errorString()));
+                                 .arg(rtl::MessageValue(pStNomArch), archivo.errorString()));
     QStringDecoder sistema(QStringConverter::System);
     QString texto = sistema.decode(bytes);
     if (sistema.hasError())

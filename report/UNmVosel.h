@@ -52,42 +52,46 @@ public:
     ~TFrmNmVosel() override;
 
     // --- Handlers -----------------------------------------------------------
+    // Published: invokable by name through the meta-object, as the form
+    // resource binds them.
     /// The creation sequence: bind QryPreno, program code, the base form's
     /// creation, source "Prenómina", the current month as period, the SQL of
     /// the grouping, CdsReporte's indexes, InicializarSQL, the grid's width,
     /// gBoIncCarg False, the data module to the base form.
-    void FormCreate(vcl::TObject* Sender) override;
+    Q_INVOKABLE void FormCreate(vcl::TObject* Sender) override;
     /// Centres PnlOkCancel in ScBFrm (a negative left when ScBFrm is narrower).
-    void FormResize();
+    Q_INVOKABLE void FormResize();
     /// The base form's handler, then the company lookups: payroll parameters,
     /// lateness group, the country's digits of employee codes (gStMascEmpl)
     /// and the company attribute (gSmIndEmpr). A failure keeps both values.
-    void cmbEmpresaChange(vcl::TObject* Sender) override;
-    void CmbOrigenClick(vcl::TObject* Sender);
-    void RdgAgrupamientoClick(vcl::TObject* Sender);
-    void EdtFecInicChange(vcl::TObject* Sender);
-    void EdtFecFinaChange(vcl::TObject* Sender);
-    void QaFecha1Click(vcl::TObject* Sender);
-    void QaFecha2Click(vcl::TObject* Sender);
-    void ChkIncFirmClick(vcl::TObject* Sender);
-    void ChkIncSuelClick(vcl::TObject* Sender);
-    void ChkIncCargClick(vcl::TObject* Sender);
+    Q_INVOKABLE void cmbEmpresaChange(vcl::TObject* Sender) override;
+    Q_INVOKABLE void CmbOrigenClick(vcl::TObject* Sender);
+    Q_INVOKABLE void RdgAgrupamientoClick(vcl::TObject* Sender);
+    Q_INVOKABLE void EdtFecInicChange(vcl::TObject* Sender);
+    Q_INVOKABLE void EdtFecFinaChange(vcl::TObject* Sender);
+    Q_INVOKABLE void QaFecha1Click(vcl::TObject* Sender);
+    Q_INVOKABLE void QaFecha2Click(vcl::TObject* Sender);
+    Q_INVOKABLE void ChkIncFirmClick(vcl::TObject* Sender);
+    Q_INVOKABLE void ChkIncSuelClick(vcl::TObject* Sender);
+    Q_INVOKABLE void ChkIncCargClick(vcl::TObject* Sender);
     /// Shows the signature dialog while "Incluye Firmas" is ticked.
-    void SpdBttnFirmasClick(vcl::TObject* Sender);
+    Q_INVOKABLE void SpdBttnFirmasClick(vcl::TObject* Sender);
     /// The print layout's printer-setup dialog.
-    void PrepararPgina1Click(vcl::TObject* Sender);
+    Q_INVOKABLE void PrepararPgina1Click(vcl::TObject* Sender);
     /// Before every query: reads the period (LeerPeriodo), refuses one of
     /// more than 365 days, sets FECINIC and FECFINA of DBQbe1's data set.
-    void DBQbe1SetupParametros();
+    Q_INVOKABLE void DBQbe1SetupParametros();
     /// The report command of the preview and print buttons and menu items:
     /// reads the period (LeerPeriodo), fills the month table (LlenarMeses),
     /// empties and indexes the grouped data set of the chosen grouping, has
     /// the data module group the amounts of its query into it and shows the
     /// grouping's template in the preview window. While the amounts are
-    /// grouped the company list, the report's controls, the buttons and the
-    /// menus are disabled: the window stays responsive, but nothing that
-    /// would change or reopen the data in use can start.
-    void BitBtnReporte(vcl::TObject* Sender);
+    /// grouped the company list, the report's controls, the buttons, the
+    /// menus and the commands of the previews left open are disabled: the
+    /// window stays responsive, but nothing that would change, reopen or
+    /// prepare from the data in use can start. An unload asked for meanwhile
+    /// cancels it at the grouping's next message pump.
+    Q_INVOKABLE void BitBtnReporte(vcl::TObject* Sender);
 
     // --- Operations ---------------------------------------------------------
     /// Reads the period from the edits (a text that does not convert keeps
@@ -105,7 +109,7 @@ public:
     /// when it exists and "Incluye Firmas" is ticked; true when the text is
     /// not empty. Bytes that are not text of the system's encoding are read
     /// as Latin-1. A read error throws.
-    bool VerificaArchivoFirmas(const QString& pStNomArch);
+    Q_INVOKABLE bool VerificaArchivoFirmas(const QString& pStNomArch);
     void VerOrden() {}
 
     // --- Components ---------------------------------------------------------

@@ -43,6 +43,12 @@ void TDataSetLink::ReportFinished() {
 
 void TDataSetLink::first() {
     data::TDataSet& ds = dataSet();
+    // A filtered data set would print part of its rows, and moving the cursor
+    // of one being edited would post its half-made record.
+    if (ds.Active() && (ds.Filtered() || ds.State() != data::TDataSetState::dsBrowse))
+        throw rtl::Exception(QStringLiteral("No se puede preparar el informe mientras sus datos "
+                                            "se están agrupando o editando. Inténtelo de nuevo "
+                                            "cuando termine el reporte en curso."));
     if (!ds.Active())
         ds.Open();
     walked_ = true;

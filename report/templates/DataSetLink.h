@@ -39,8 +39,10 @@ public:
     /// Told by the template when a preparation ends, normally or not.
     void ReportFinished();
 
-    // reportkit::IDataSource. The walk opens a closed data set; field names
-    // compare without regard to letter case, as the data sets compare them.
+    // reportkit::IDataSource. The walk opens a closed data set and refuses
+    // (rtl::Exception) one that is filtered or has a record being edited;
+    // field names compare without regard to letter case, as the data sets
+    // compare them.
     void first() override;
     void next() override;
     void prior() override;

@@ -2,7 +2,7 @@
 
 #include "report/templates/Marco.h"
 #include "reportkit/PreviewWindow.h"
-#include "rtl/Format.h"
+#include "vcl/Events.h"
 
 #include <cmath>
 
@@ -18,8 +18,12 @@ namespace {
 
 constexpr QRgb grisFila = qRgb(233, 233, 233);
 
-QString importe(double value) {
-    return rtl::FormatFloat(QStringLiteral("#,##0.00"), value);
+// The cells the script fills show a variable it publishes, with the display
+// format of its amounts, so that a workbook gets numbers rather than texts.
+const QString formatoScript = QStringLiteral("#,##0.00");
+
+QString variableNeto(std::size_t k) {
+    return QStringLiteral("gDoNetMes%1").arg(k + 1);
 }
 
 // A month amount; a field without value counts as 0, as the sums of the kit do.
@@ -31,6 +35,10 @@ TextObject& importeCelda(TextObject& t) {
     t.hAlign = HAlign::Right;
     t.vAlign = VAlign::Center;
     return t;
+}
+
+void importeScript(TextObject& t) {
+    t.displayFormat = reportkit::DisplayFormat::formatFloat(formatoScript);
 }
 
 } // namespace
@@ -182,9 +190,8 @@ void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Ba
                   QStringLiteral("[SUM(<%1>,MasterData1)]").arg(Ref(CampoMes(k))), 6));
         t.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
     }
-    totMes_ = &importeCelda(Texto(pieTipo, QStringLiteral("MmoTotMes"), ColumnaTotal, 0,
-                                  AnchoColumna, 3, QString(), 6));
-    totMes_->allowExpressions = false;
+    importeScript(importeCelda(Texto(pieTipo, QStringLiteral("MmoTotMes"), ColumnaTotal, 0,
+                                     AnchoColumna, 3, QStringLiteral("[gDoTotMes]"), 6)));
     pieTipo.beforePrint = [this](Band&, bool&) {
         GroupFooter1OnBeforePrint();
     };
@@ -197,15 +204,12 @@ void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Ba
     TextObject& neto = Texto(pieClave, QStringLiteral("MmoNeto"), 10.8, 3, 28.2, 3,
                              QStringLiteral("NETO A PAGAR"), 6, true);
     neto.hAlign = HAlign::Center;
-    for (int k = 1; k <= 12; ++k) {
-        netMes_[std::size_t(k - 1)] =
-            &importeCelda(Texto(pieClave, QStringLiteral("MmoNetMes%1").arg(k), ColumnaMes(k), 3,
-                                AnchoColumna, 3, QString(), 6));
-        netMes_[std::size_t(k - 1)]->allowExpressions = false;
-    }
-    netTotal_ = &importeCelda(Texto(pieClave, QStringLiteral("MmoNetMes"), ColumnaTotal, 3,
-                                    AnchoColumna, 3, QString(), 6));
-    netTotal_->allowExpressions = false;
+    for (std::size_t k = 0; k < 12; ++k)
+        importeScript(importeCelda(Texto(pieClave, QStringLiteral("MmoNetMes%1").arg(k + 1),
+                                         ColumnaMes(int(k) + 1), 3, AnchoColumna, 3,
+                                         u'[' + variableNeto(k) + u']', 6)));
+    importeScript(importeCelda(Texto(pieClave, QStringLiteral("MmoNetMes"), ColumnaTotal, 3,
+                                     AnchoColumna, 3, QStringLiteral("[gDoNetMes]"), 6)));
     pieClave.beforePrint = [this](Band&, bool&) {
         GroupFooter2OnBeforePrint();
     };
@@ -242,6 +246,11 @@ void TPlantilla::ShowReport() {
         preview_->setObjectName(name_);
         // Page setup prepares the template again, its script from zero.
         preview_->setSourceReport(&report_);
+        // Its commands are the module's handlers as well: a modal dialog of
+        // one lets the host's events through, and nothing of the module may
+        // go while one runs.
+        preview_->setCommandRunner(
+            [](const std::function<void()>& command) { vcl::guard(command); });
         preview_->pdfOptions() = OpcionesFrxPDFExport();
         preview_->xlsxOptions() = OpcionesFrxXLSXExport1();
         preview_->setZoomMode(reportkit::PreviewWindow::ZoomMode::Percent);
@@ -259,6 +268,10 @@ void TPlantilla::ShowReport() {
 void TPlantilla::ReiniciarScript() {
     estado_ = TEstadoScript();
     sumaTipo_ = 0.0;
+    report_.setVariable(QStringLiteral("gDoTotMes"), rtl::Variant(0.0));
+    for (std::size_t k = 0; k < 12; ++k)
+        report_.setVariable(variableNeto(k), rtl::Variant(0.0));
+    report_.setVariable(QStringLiteral("gDoNetMes"), rtl::Variant(0.0));
 }
 
 rtl::Variant TPlantilla::Valor(const QString& name) const {
@@ -296,17 +309,17 @@ void TPlantilla::MasterData1OnBeforePrint() {
 void TPlantilla::GroupFooter1OnBeforePrint() {
     totalTipoEtiqueta_->text =
         EsIngreso() ? QStringLiteral("TOTAL DEVENGADOS:") : QStringLiteral("TOTAL DEDUCCIONES:");
-    totMes_->text = importe(sumaTipo_);
+    report_.setVariable(QStringLiteral("gDoTotMes"), rtl::Variant(sumaTipo_));
 }
 
 void TPlantilla::GroupFooter2OnBeforePrint() {
     double total = 0.0;
     for (std::size_t k = 0; k < 12; ++k) {
         const double n = std::abs(estado_.gDoArSumIngr[k] - estado_.gDoArSumEgre[k]);
-        netMes_[k]->text = importe(n);
+        report_.setVariable(variableNeto(k), rtl::Variant(n));
         total += n;
     }
-    netTotal_->text = importe(total);
+    report_.setVariable(QStringLiteral("gDoNetMes"), rtl::Variant(total));
 }
 
 } // namespace Plantillas

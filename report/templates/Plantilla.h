@@ -68,8 +68,9 @@ public:
     /// Prepares the template and shows the pages in its preview window, made
     /// on the first showing and kept by the template (a top-level window,
     /// zoom 100 %, the export settings of frxPDFExport and frxXLSXExport1,
-    /// page setup preparing the template again); the last prepared report is
-    /// replaced. Needs a QApplication.
+    /// page setup preparing the template again, its commands run as handlers
+    /// of the module, vcl::guard); the last prepared report is replaced.
+    /// Needs a QApplication.
     void ShowReport();
     /// The preview window of the last showing; nullptr before the first.
     reportkit::PreviewWindow* PreviewWindow() const { return preview_.get(); }
@@ -135,6 +136,9 @@ protected:
     virtual void GroupHeader1OnBeforePrint() = 0;
     void GroupHeader2OnBeforePrint();
     void MasterData1OnBeforePrint();
+    /// The type total and the net amounts are published as the template's
+    /// variables gDoTotMes, gDoNetMes1 to gDoNetMes12 and gDoNetMes, which
+    /// their cells show by FormatFloat "#,##0.00".
     void GroupFooter1OnBeforePrint();
     void GroupFooter2OnBeforePrint();
     /// Run at the start of every preparation, before any band.
@@ -154,9 +158,6 @@ private:
     reportkit::TextObject* fondo_ = nullptr;
     reportkit::TextObject* tipo_ = nullptr;
     reportkit::TextObject* totalTipoEtiqueta_ = nullptr;
-    reportkit::TextObject* totMes_ = nullptr;
-    std::array<reportkit::TextObject*, 12> netMes_{};
-    reportkit::TextObject* netTotal_ = nullptr;
     std::unique_ptr<reportkit::PreviewWindow> preview_;
 };
 

@@ -26,12 +26,16 @@ void fillLines(TClientDataSet& ds) {
         appendRecord(ds, {QString::fromLatin1(l.key), QString::fromLatin1(l.tip), l.cod});
 }
 
+QString line(TClientDataSet& ds) {
+    return ds.FieldByName(QStringLiteral("KEY")).AsString().trimmed() +
+           ds.FieldByName(QStringLiteral("TIP_CONC")).AsString() +
+           ds.FieldByName(QStringLiteral("COD_CONC")).AsString();
+}
+
 QStringList keys(TClientDataSet& ds) {
     QStringList out;
     for (ds.First(); !ds.Eof(); ds.Next())
-        out << ds.FieldByName(QStringLiteral("KEY")).AsString().trimmed() +
-                   ds.FieldByName(QStringLiteral("TIP_CONC")).AsString() +
-                   ds.FieldByName(QStringLiteral("COD_CONC")).AsString();
+        out << line(ds);
     return out;
 }
 
@@ -44,14 +48,16 @@ TEST(ClientDataSetIndex, OrdersByDescendingAndCaseInsensitiveFields) {
         QStringList expected;
     } cases[] = {
         // The grouped reports: key without letter case, types I, E, A, then the
-        // code; equal keys keep the order they were posted in.
+        // code. Keys that differ only in case ("A", "a") are two keys to the
+        // report's group break: each keeps its records together, in code-point
+        // order, instead of alternating with the other's.
         {"case-insensitive key, type descending",
          {QStringLiteral("IN_KEY"),
           QStringLiteral("KEY;TIP_CONC;COD_CONC"),
           ixCaseInsensitive,
           QStringLiteral("TIP_CONC"),
           {}},
-         {"aI4", "aI9", "AE3", "AA1", "BI2", "bE5", "bA7"}},
+         {"AE3", "AA1", "aI4", "aI9", "BI2", "bE5", "bA7"}},
         // Case-sensitive: upper case sorts before lower case (code point order);
         // "b " equals "b" because trailing blanks do not count.
         {"case-sensitive key",
@@ -75,6 +81,58 @@ TEST(ClientDataSetIndex, OrdersByDescendingAndCaseInsensitiveFields) {
         ds.IndexDefs().Add(c.index);
         ds.SetIndexName(QStringLiteral("in_key"));
         EXPECT_EQ(keys(ds), c.expected);
+    }
+}
+
+TEST(ClientDataSetIndex, SearchesAndFiltersOnACaseInsensitiveKeyTellCaseTwinsApartOnlyWhenAsked) {
+    // The index orders "A" and "a" apart within their letter; searches and
+    // filters that narrow by its leading fields must still find every record
+    // they match, exactly or without letter case.
+    TClientDataSet ds;
+    fillLines(ds);
+    ds.IndexDefs().Add({QStringLiteral("IN_KEY"),
+                        QStringLiteral("KEY;TIP_CONC;COD_CONC"),
+                        ixCaseInsensitive,
+                        QStringLiteral("TIP_CONC"),
+                        {}});
+    ds.SetIndexName(QStringLiteral("IN_KEY"));
+    struct Search {
+        const char* what;
+        QString key;
+        int cod;
+        TLocateOptions options;
+        const char* found; // "" when none
+    };
+    const Search searches[] = {
+        {"exact, lower case", QStringLiteral("a"), 9, {}, "aI9"},
+        {"exact, upper case", QStringLiteral("A"), 1, {}, "AA1"},
+        {"exact, other case has it", QStringLiteral("A"), 9, {}, ""},
+        {"without case", QStringLiteral("A"), 9, loCaseInsensitive, "aI9"},
+        {"trailing blank", QStringLiteral("b "), 7, {}, "bA7"},
+    };
+    for (const Search& c : searches) {
+        SCOPED_TRACE(c.what);
+        const bool found = ds.Locate(QStringLiteral("KEY;COD_CONC"), {c.key, c.cod}, c.options);
+        EXPECT_EQ(found ? line(ds) : QString(), QString::fromLatin1(c.found));
+    }
+    struct Filter {
+        const char* what;
+        const char* text;
+        TFilterOptions options;
+        QStringList expected;
+    };
+    const Filter filters[] = {
+        {"exact key", "KEY = 'a'", {}, {"aI4", "aI9"}},
+        {"exact key and type", "(KEY = 'A') AND (TIP_CONC = 'E')", {}, {"AE3"}},
+        {"key without case", "KEY = 'A'", foCaseInsensitive, {"AE3", "AA1", "aI4", "aI9"}},
+    };
+    for (const Filter& c : filters) {
+        SCOPED_TRACE(c.what);
+        ds.SetFilterOptions(c.options);
+        ds.SetFilter(QString::fromLatin1(c.text));
+        ds.SetFiltered(true);
+        EXPECT_EQ(keys(ds), c.expected);
+        ds.SetFiltered(false);
     }
 }
 

@@ -3,9 +3,11 @@
 // command) and exports the preview to PDF and XLSX. The PDF, read back with
 // pdftotext, holds the titles, the twelve month headings and, for every group
 // and concept type, the total of the amounts that this test sums directly in
-// SQL over the same rows; the workbook holds the same amounts as numbers.
+// SQL over the same rows; the workbook holds the same amounts as numbers, and
+// every line of amounts in thirteen sheet columns.
 // One host run per grouping and source, each a test case of its own.
 #include "DemoGroupings.h"
+#include "XlsxReadBack.h"
 #include "appserver/Sqlite.h"
 #include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
@@ -18,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -128,25 +132,54 @@ std::vector<double> lastAmounts(const QString& text, const QString& label) {
     return out;
 }
 
-// The amounts of the first sheet: its number cells, and its text cells that
-// read as an amount (the totals a template's script writes are texts).
-std::vector<double> workbookAmounts(const QString& path) {
-    const Outcome sheet = run(u"unzip"_s, {u"-p"_s, path, u"xl/worksheets/sheet1.xml"_s});
-    EXPECT_EQ(sheet.exitCode, 0) << sheet.err.toStdString();
-    static const QRegularExpression number(uR"(<c\b([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v>)"_s);
-    static const QRegularExpression text(uR"(<is><t[^>]*>([^<]*)</t></is>)"_s);
+// The values of the number cells of a sheet.
+std::vector<double> numbersOf(const fixture::XlsxSheet& sheet) {
     std::vector<double> out;
-    for (auto m = number.globalMatch(sheet.out); m.hasNext();) {
-        const QRegularExpressionMatch c = m.next();
-        if (!c.captured(1).contains(u" t="_s))
-            out.push_back(c.captured(2).toDouble());
-    }
-    for (auto m = text.globalMatch(sheet.out); m.hasNext();) {
-        const double amount = amountOf(m.next().captured(1));
-        if (!std::isnan(amount))
-            out.push_back(amount);
-    }
+    for (const auto& [at, cell] : sheet.cells)
+        if (cell.type == u"n" && !cell.text.isEmpty())
+            out.push_back(cell.text.toDouble());
     return out;
+}
+
+// The type totals and net lines of the sheet have their thirteen amounts as
+// numbers shown "#,##0.00", in thirteen adjacent sheet columns of one width,
+// the columns of every other amount too (the concept code is a number of
+// its own).
+void expectThirteenAmountColumns(const fixture::XlsxSheet& sheet) {
+    std::map<int, std::map<int, fixture::XlsxCell>> numbersByRow;
+    for (const auto& [at, cell] : sheet.cells)
+        if (cell.type == u"n" && !cell.text.isEmpty())
+            numbersByRow[at.first][at.second] = cell;
+    std::set<int> columns;
+    int totals = 0, nets = 0;
+    for (const auto& [at, cell] : sheet.cells) {
+        const bool total = cell.type != u"n" && (cell.text.startsWith(u"TOTAL DEVENGADOS:"_s) ||
+                                                 cell.text.startsWith(u"TOTAL DEDUCCIONES:"_s));
+        const bool net = cell.type != u"n" && cell.text.startsWith(u"NETO A PAGAR"_s);
+        if (!total && !net)
+            continue;
+        totals += total, nets += net;
+        const auto& numbers = numbersByRow[at.first];
+        EXPECT_EQ(numbers.size(), 13u) << cell.text.toStdString() << " row " << at.first;
+        for (const auto& [column, amount] : numbers) {
+            columns.insert(column);
+            EXPECT_EQ(amount.numFmt, u"#,##0.00") << at.first << ":" << column;
+        }
+    }
+    EXPECT_GT(totals, 0);
+    EXPECT_GT(nets, 0);
+    ASSERT_EQ(columns.size(), 13u);
+    EXPECT_EQ(*columns.rbegin() - *columns.begin(), 12);
+    std::set<double> widths;
+    for (const int c : columns)
+        widths.insert(sheet.columnWidths.count(c) ? sheet.columnWidths.at(c) : -1.0);
+    EXPECT_EQ(widths.size(), 1u);
+    for (const auto& [row, numbers] : numbersByRow) {
+        for (const auto& [column, cell] : numbers) {
+            if (cell.numFmt == u"#,##0.00")
+                EXPECT_TRUE(columns.count(column)) << "amount at " << row << ":" << column;
+        }
+    }
 }
 
 bool holds(const std::vector<double>& numbers, double amount) {
@@ -214,8 +247,11 @@ TEST_P(ReportExport, PdfAndWorkbookHoldTheTitlesHeadingsAndTheTotalsSqlGives) {
         EXPECT_EQ(cents(lastAmounts(t, u"TOTAL NOMINA"_s)), cents({sql.allIncome - sql.allOther}));
     }
 
-    // The workbook: the same amounts, as numbers.
-    const std::vector<double> numbers = workbookAmounts(xlsx);
+    // The workbook: the same amounts, as numbers, in thirteen columns.
+    const fixture::XlsxBook book = fixture::readXlsx(xlsx);
+    ASSERT_FALSE(book.sheets.empty());
+    expectThirteenAmountColumns(book.sheets.front());
+    const std::vector<double> numbers = numbersOf(book.sheets.front());
     std::vector<double> expected = sql.income;
     expected.insert(expected.end(), sql.deductions.begin(), sql.deductions.end());
     if (grouping == 0)

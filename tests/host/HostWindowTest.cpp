@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +75,32 @@ TEST(HostWindow, DestroyedWithoutClosingUnloadsBeforeItsChildrenGo) {
     QPointer<QWidget> again = loadForm(module); // a fresh load works after it
     EXPECT_TRUE(again);
     module.unload();
+}
+
+TEST(HostWindow, ClosedDuringTheReportsMessagePumpClosesOnceTheModuleHasUnloaded) {
+    // Closing the window (or Ctrl-C and SIGTERM, which close it) while the
+    // report grouped its amounts unloaded the module from inside the
+    // grouping's message pump, freeing the report command's objects under it.
+    ModuleLibrary module(QString::fromUtf8(QTI_MODULE_PATH));
+    QPointer<QWidget> form = loadForm(module);
+    ASSERT_TRUE(form);
+    HostWindow window(module);
+    window.embed(form);
+    window.show();
+    auto* report = form->findChild<QPushButton*>(u"BitBtnPrelimin"_s);
+    ASSERT_NE(report, nullptr);
+
+    // The grouping handles pending messages right after its statement: the
+    // close arrives there.
+    QTimer::singleShot(0, &window, &QWidget::close);
+    report->click();
+    EXPECT_TRUE(window.isVisible()) << "the window waits for the unload";
+    EXPECT_TRUE(waitFor([&] { return !window.isVisible(); }));
+    EXPECT_TRUE(form.isNull());
+    EXPECT_FALSE(module.loaded());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w != &window)
+            << "left open: " << w->objectName().toStdString();
 }
 
 TEST(ModuleLibrary, ALibraryThatCannotBeLoadedSaysWhy) {

@@ -286,11 +286,29 @@ TEST_F(EntryPointsTest, CambiarTamanoWRefusesTextsThatAreNoWholeNumber) {
 }
 
 TEST_F(EntryPointsTest, SizingWithoutALoadDoesNothing) {
-    cambiarTamano(10, 10);
-    cambiarAltura(10);
-    QtiUStr ten = qti_ustr_alloc(u"10", 2);
-    cambiarTamanoW(ten, ten);
-    qti_ustr_release(ten);
+    // Before any load and after an unload: no window may be made or touched
+    // (the unloaded form's address would be a dangling one).
+    const auto sizeAll = [this] {
+        cambiarTamano(10, 10);
+        cambiarAltura(10);
+        QtiUStr ten = qti_ustr_alloc(u"10", 2);
+        cambiarTamanoW(ten, ten);
+        qti_ustr_release(ten);
+    };
+    const auto windows = [] {
+        QStringList names;
+        for (QWidget* w : QApplication::allWidgets())
+            names << w->objectName();
+        return names;
+    };
+    sizeAll();
+    EXPECT_EQ(windows(), QStringList()) << "no window exists";
+    EXPECT_TRUE(componentNames().isEmpty());
+
+    ASSERT_NE(loadedForm(), nullptr);
+    unload();
+    sizeAll();
+    EXPECT_EQ(windows(), QStringList()) << "the module's windows went with the unload";
     EXPECT_TRUE(componentNames().isEmpty());
 }
 

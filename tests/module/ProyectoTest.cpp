@@ -1,14 +1,23 @@
 #include "module/Proyecto.h"
 
+#include "ExceptionRecorder.h"
 #include "FakeNomina.h"
+#include "GroupingFixture.h"
 #include "baseform/TfrmFormaReporte.h"
 #include "baseform/Upararep.h"
 #include "module/CNmVosel.h"
+#include "report/DNmVosel.h"
+#include "report/UNmVosel.h"
+#include "reportkit/PreviewWindow.h"
 #include "rtl/Exceptions.h"
 #include "vcl/Application.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <thread>
@@ -47,7 +56,6 @@ protected:
                            versionDate);
     }
 
-private:
     FakeRemoteServer server_;
 };
 
@@ -78,6 +86,8 @@ TEST_F(ProyectoTest, SepararParametrosSplitsAndTakesOutTheFirstAndCondition) {
         {"quote inside a word, AND part", "k=1\"and x=2\"", entries({"k=1"}), "and x=2"},
         {"only a condition", "\"AND a=1\"", QStringList(), "AND a=1"},
         {"letters beyond ASCII", "año=2024 Ñandú", entries({"año=2024", "Ñandú"}), ""},
+        // Only a blank or a double quote ends a word: a tab inside one stays.
+        {"a tab inside a word", "a\tb c", entries({"a\tb", "c"}), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,4 +231,81 @@ TEST_F(ProyectoTest, LoadOffTheInterfaceThreadIsRefusedNotACrash) {
                        "creó su QApplication."_s);
     EXPECT_EQ(CNmVosel::gFrmReporte, nullptr);
     EXPECT_EQ(vcl::Application().ComponentCount(), 0);
+}
+
+TEST_F(ProyectoTest, AnUnloadAskedForDuringTheReportCommandFreesNothingUntilTheCommandHasReturned) {
+    // A host that closed its window while the report grouped its amounts
+    // unloaded the module from inside the grouping's message pump: the data
+    // module and the parameter form were freed under the report command,
+    // which went on using them (the sanitizer build reports a
+    // heap-use-after-free). The unload must wait for the command, cancel it at
+    // its next pump, and take the window out of the host's at once.
+    struct Case {
+        const char* what;
+        bool fromAnEvent; // the host's close comes as an event the pump handles
+        int lookups;      // pension-fund lookups sent before the command stopped
+    };
+    const Case cases[] = {
+        {"the host's window closes in the pump after the statement", true, 0},
+        {"the host unloads while the first line's pension fund is looked up", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int lookups = 0;
+        server_.setHandler(u"DtsPAgrRepor"_s, [&c](const QString&, const data::TParams&) {
+            if (c.fromAnEvent)
+                QTimer::singleShot(0, [] { QTiUnLoadDll(); });
+            return grouping::tablaEstandar(
+                {{101, u"C1"_s, u"I"_s, 1, grouping::fecha(2024, 3, 15), 100},
+                 {102, u"C2"_s, u"I"_s, 1, grouping::fecha(2024, 3, 15), 200}});
+        });
+        server_.setHandler(u"DtsPNmEntid"_s, [&](const QString&, const data::TParams&) {
+            if (++lookups == 1 && !c.fromAnEvent)
+                QTiUnLoadDll();
+            return FakeTable{{{u"COD_ENTI"_s, data::FieldType::SmallInt},
+                              {u"COD_SUCU"_s, data::FieldType::SmallInt},
+                              {u"NIT_ENTI"_s, data::FieldType::Float},
+                              {u"NOM_ENTI"_s, data::FieldType::FixedChar, 40}},
+                             {}};
+        });
+        load(u"");
+        UNmVosel::TFrmNmVosel* form = UNmVosel::FrmNmVosel;
+        ASSERT_NE(form, nullptr);
+        const QPointer<QWidget> formGuard(form);
+        auto host = std::make_unique<QWidget>();
+        form->setParent(host.get()); // embedded, as a host does
+        form->EdtFecInic->setText(rtl::DateToStr(grouping::fecha(2024, 3, 1)));
+        form->EdtFecFina->setText(rtl::DateToStr(grouping::fecha(2024, 3, 31)));
+        const QSize size = form->size();
+        ExceptionRecorder recorder;
+
+        form->BitBtnPrelimin->click();
+        EXPECT_EQ(vcl::Application().ComponentCount(), 5) << "nothing freed under the command";
+        ASSERT_TRUE(formGuard);
+        EXPECT_EQ(form->parentWidget(), nullptr) << "out of the host's window at once";
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(lookups, c.lookups) << "the command stops at its next pump";
+        EXPECT_EQ(DNmVosel::DtmNmVosel->frxRptEstandar.PreviewWindow(), nullptr)
+            << "no report shown";
+        EXPECT_EQ(CNmVosel::gFrmReporte, nullptr);
+        CambiarTamano(10, 10);
+        EXPECT_EQ(form->size(), size) << "sizing after the unload does nothing";
+        try {
+            load(u"");
+            ADD_FAILURE() << "a load while the unload waits was accepted";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.message(), u"El módulo todavía se está descargando. Cárguelo de nuevo "
+                                   "cuando la descarga haya terminado."_s);
+        }
+        host.reset(); // the host may destroy its window once the unload returned
+        ASSERT_TRUE(formGuard);
+
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(formGuard) << "freed once the command has returned";
+        EXPECT_EQ(vcl::Application().ComponentCount(), 0);
+        EXPECT_EQ(DNmVosel::DtmNmVosel, nullptr);
+        EXPECT_EQ(recorder.messages, QStringList()) << "a cancelled report shows no message";
+        EXPECT_NE(load(u""), QtiWindowHandle(0)) << "a new load works afterwards";
+        QTiUnLoadDll();
+    }
 }

@@ -291,3 +291,17 @@ TEST_F(ExportTest, AServerErrorStopsTheRunAndKeepsWhatWasWritten) {
             escrita[lugar] = e;
     compararHoja(libro, escrita);
 }
+
+TEST_F(ExportTest, CodeThatHoldsTheDataModuleRunsTheExportByName) {
+    // No command of the module runs the export: it is published so that code
+    // holding the data module can run it by name, through the meta-object.
+    escribirPlantilla();
+    abrir();
+    const QDate desde(anio, 3, 1), hasta(anio, 3, 31);
+    consultar(0, desde, hasta);
+    ASSERT_TRUE(QMetaObject::invokeMethod(dm, "ExportarExcel", Qt::DirectConnection));
+    ASSERT_EQ(abiertos.size(), 1);
+    const fixture::XlsxBook libro = fixture::readXlsx(gVaLibro.FilePath());
+    EXPECT_EQ(libro.sheets[0].name, u"PlanillaAnualizada"_s);
+    compararHoja(libro, hojaEsperada(oraculoDeLaConsulta(), 1, desde, hasta));
+}

@@ -358,3 +358,77 @@ TEST_F(GroupingTest, PendingMessagesAreHandledWhileTheAmountsAreGrouped) {
     agrupar(0);
     EXPECT_EQ(durante_busquedas, (std::vector<bool>{true, true}));
 }
+
+TEST_F(GroupingTest, AContractSentWithALeadingBlankOrControlCharacterStaysOneLine) {
+    // The line keeps the contract trimmed while the filter and the search
+    // used the server's value: " C7" never matched its line "C7", so each of
+    // its rows started a new line with another pension-fund lookup.
+    const char16_t* const entradas[] = {u" ", u"\t", u"\x01", u"\r\n "};
+    for (const char16_t* entrada : entradas) {
+        const QString contrato = QString::fromUtf16(entrada) + u"C7"_s;
+        SCOPED_TRACE(contrato.toUtf8().toPercentEncoding().toStdString());
+        meses({3, 4});
+        server.calls.clear();
+        fondos = {{{101, contrato}, u"PORVENIR"_s}};
+        agregado = tablaEstandar({{101, contrato, u"I"_s, 1, fecha(2024, 3, 5), 10},
+                                  {101, contrato, u"I"_s, 1, fecha(2024, 3, 20), 5},
+                                  {101, contrato, u"I"_s, 1, fecha(2024, 4, 5), 1},
+                                  {101, contrato, u"E"_s, 2, fecha(2024, 4, 5), 3}});
+        agrupar(0);
+        dm->CdsRptEstandar.SetIndexFieldNames(u"COD_CONC"_s);
+        EXPECT_EQ(lineas(dm->CdsRptEstandar, {u"NRO_CONT"_s, u"COD_CONC"_s, u"VAL_ACU1"_s,
+                                              u"VAL_ACU2"_s, u"NOM_ENTI"_s}),
+                  (std::vector<QStringList>{{u"NRO_CONT=C7"_s, u"COD_CONC=1"_s, u"VAL_ACU1=15"_s,
+                                             u"VAL_ACU2=1"_s, u"NOM_ENTI=PORVENIR"_s},
+                                            {u"NRO_CONT=C7"_s, u"COD_CONC=2"_s, u"VAL_ACU1=0"_s,
+                                             u"VAL_ACU2=3"_s, u"NOM_ENTI=PORVENIR"_s}}));
+        EXPECT_EQ(llamadas(u"DtsPNmEntid"_s), 2) << "one lookup per line";
+        EXPECT_EQ(ultimaLlamada(u"DtsPNmEntid"_s).params.ParamByName(u"PST_NRO_CONT"_s).AsString(),
+                  contrato)
+            << "the lookup asks for the contract as the server has it";
+    }
+}
+
+TEST_F(GroupingTest, ACancelThatFailsInTheClosingActionsStillLeavesTheTargetUnfiltered) {
+    // The closing actions ran Cancel, the empty filter and filtering off in
+    // one block: a Cancel that threw skipped the other two, and the target
+    // stayed filtered on the last employee and contract it was grouping.
+    class DestinoSinCancelar : public data::TClientDataSet {
+    public:
+        void Cancel() override {
+            ++cancelaciones;
+            throw rtl::Exception(u"No se pudo cancelar"_s);
+        }
+        int cancelaciones = 0;
+    };
+    DestinoSinCancelar destino;
+    for (int i = 0; i < dm->CdsRptEstandar.FieldCount(); ++i) {
+        const data::TField& f = dm->CdsRptEstandar.Fields()[i];
+        data::TFieldDef def;
+        def.Name = f.FieldName();
+        def.DataType = f.DataType();
+        def.Size = f.Size();
+        destino.AddField(def);
+    }
+    destino.CreateDataSet();
+    meses({3});
+    agregado = tablaEstandar({{101, u"C1"_s, u"I"_s, 1, fecha(2024, 3, 15), 100},
+                              {102, u"C2"_s, u"I"_s, 1, fecha(2024, 3, 15), 100}});
+    duranteBusqueda = [this, n = 0]() mutable {
+        if (++n == 1) // the second line's lookup fails, that line half-made
+            server.failOnce(u"DtsPNmEntid"_s, u"Conexión perdida"_s);
+    };
+    data::SClientDataSet& q = *dm->ConsultaAgrupamiento(0);
+    q.ParamByName(u"FECINIC"_s).SetAsDateTime(fecha(2024, 3, 1));
+    q.ParamByName(u"FECFINA"_s).SetAsDateTime(fecha(2024, 3, 31));
+    try {
+        dm->AgruparDatos(0, u"nm_preno"_s, q, destino);
+        ADD_FAILURE() << "the failure did not reach the caller";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.message(), u"Conexión perdida"_s) << "the grouping's failure, not the cancel's";
+    }
+    EXPECT_EQ(destino.cancelaciones, 1);
+    EXPECT_FALSE(destino.Filtered());
+    EXPECT_TRUE(destino.Filter().isEmpty());
+    EXPECT_EQ(vcl::Screen().Cursor(), vcl::crDefault);
+}

@@ -4,12 +4,15 @@
 // as the data module answers them from the parameter form.
 #include "GroupingFixture.h"
 #include "report/templates/Marco.h"
+#include "reportkit/PageSetupDialog.h"
 #include "reportkit/PreviewWindow.h"
 
 #include <QAction>
 #include <QFile>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace grouping;
 using Plantillas::CampoMes;
@@ -36,12 +39,16 @@ protected:
     }
     static QStringList textos(const reportkit::PreparedReport& r) {
         QStringList out;
-        for (int p = 0; p < r.pageCount(); ++p) {
-            const reportkit::PreparedPage& page = r.pages().at(std::size_t(p));
-            for (const reportkit::Item& it : page.items())
-                if (it.kind == reportkit::ItemKind::Text)
-                    out << page.text(it);
-        }
+        for (int p = 0; p < r.pageCount(); ++p)
+            out << textosPagina(r, p);
+        return out;
+    }
+    static QStringList textosPagina(const reportkit::PreparedReport& r, int p) {
+        QStringList out;
+        const reportkit::PreparedPage& page = r.pages().at(std::size_t(p));
+        for (const reportkit::Item& it : page.items())
+            if (it.kind == reportkit::ItemKind::Text)
+                out << page.text(it);
         return out;
     }
 };
@@ -64,6 +71,10 @@ TEST_F(ReportCommandTest, TheMonthTableHoldsEachCalendarMonthOfThePeriodFromItsF
          u"1 2 3 4 5 6 7 8 9 10 11 12"_s},
         {"the 15th to the 14th eleven months later", fecha(2023, 3, 15), fecha(2024, 2, 14),
          u"3 4 5 6 7 8 9 10 11 12 1 2"_s},
+        // Stepping past the last month failed with "Invalid argument to date
+        // encode": no date follows December 9999.
+        {"a period ending in December 9999", fecha(9999, 6, 1), fecha(9999, 12, 31),
+         u"6 7 8 9 10 11 12 0 0 0 0 0"_s},
         // 365 days, which the query accepts, over thirteen calendar months.
         {"1 January to 1 January", fecha(2023, 1, 1), fecha(2024, 1, 1), {}},
         {"the 15th to the 14th a year later", fecha(2023, 3, 15), fecha(2024, 3, 14), {}},
@@ -337,4 +348,122 @@ TEST_F(ReportCommandTest, TheTemplatesVariablesComeFromThePeriodAndTheParameterF
     dm->frxRptAgrCcosGetValue(u"gStDescripcion"_s, descripcion);
     EXPECT_EQ(descripcion, rtl::Variant(u"Reporte Agrupado por Niveles de Cargo"_s));
     Upararep::gStCodiUsua.clear();
+}
+
+TEST_F(ReportCommandTest, APreviewLeftOpenPreparesNothingWhileTheAmountsAreGrouped) {
+    // A preview left open by an earlier report kept its commands live during
+    // the next grouping: its page setup prepared the template again from the
+    // data set being filled, which posted the half-made line and failed the
+    // grouping with "Dataset not in edit or insert mode", leaving a blank line.
+    struct Case {
+        const char* what;
+        bool toolbar; // else a program calls the preview's page setup
+    };
+    const Case cases[] = {{"the toolbar's page setup", true}, {"a call of page setup", false}};
+    // Any page-setup dialog that opens is accepted as it comes.
+    int dialogos = 0;
+    QTimer aceptar;
+    aceptar.setInterval(0);
+    QObject::connect(&aceptar, &QTimer::timeout, [&dialogos] {
+        if (auto* d =
+                qobject_cast<reportkit::PageSetupDialog*>(QApplication::activeModalWidget())) {
+            ++dialogos;
+            d->accept();
+        }
+    });
+    aceptar.start();
+    periodo(fecha(2024, 3, 1), fecha(2024, 3, 31));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        agregado = tablaEstandar({{101, u"C1"_s, u"I"_s, 1, fecha(2024, 3, 15), 100}});
+        ASSERT_EQ(reporte(), QString());
+        reportkit::PreviewWindow* vista = dm->frxRptEstandar.PreviewWindow();
+        ASSERT_NE(vista, nullptr);
+        QStringList errores;
+        vista->setErrorHandler([&errores](const QString& m) { errores << m; });
+
+        agregado = tablaEstandar({{101, u"C1"_s, u"I"_s, 1, fecha(2024, 3, 15), 100},
+                                  {102, u"C2"_s, u"I"_s, 1, fecha(2024, 3, 15), 200},
+                                  {103, u"C3"_s, u"E"_s, 2, fecha(2024, 3, 15), 30}});
+        QStringList habilitados;
+        dialogos = 0;
+        duranteBusqueda = [&, n = 0]() mutable {
+            if (++n != 2)
+                return; // the second line is half-made now
+            for (const char* a : {"print", "pageSetup", "open", "save"})
+                if (vista->action(QString::fromLatin1(a))->isEnabled())
+                    habilitados << QString::fromLatin1(a);
+            for (auto* b : vista->findChildren<QToolButton*>())
+                if (b->objectName().contains(u"xport"_s) && b->isEnabled())
+                    habilitados << b->objectName();
+            if (c.toolbar) {
+                vista->action(u"pageSetup"_s)->trigger();
+                return;
+            }
+            try {
+                vista->pageSetup();
+                ADD_FAILURE() << "prepared from the data set being grouped";
+            } catch (const rtl::Exception& e) {
+                errores << e.message();
+            }
+        };
+        ASSERT_EQ(reporte(), QString());
+        EXPECT_EQ(habilitados, QStringList()) << "the preview's commands wait";
+        EXPECT_EQ(dialogos, c.toolbar ? 0 : 1);
+        EXPECT_EQ(errores, c.toolbar
+                               ? QStringList()
+                               : QStringList{u"No se puede preparar el informe mientras sus "
+                                             "datos se están agrupando o editando. Inténtelo "
+                                             "de nuevo cuando termine el reporte en curso."_s});
+        dm->CdsRptEstandar.SetIndexFieldNames(u"COD_EMPL"_s);
+        EXPECT_EQ(
+            lineas(dm->CdsRptEstandar, {u"COD_EMPL"_s, u"NRO_CONT"_s, u"VAL_ACU1"_s}),
+            (std::vector<QStringList>{{u"COD_EMPL=101"_s, u"NRO_CONT=C1"_s, u"VAL_ACU1=100"_s},
+                                      {u"COD_EMPL=102"_s, u"NRO_CONT=C2"_s, u"VAL_ACU1=200"_s},
+                                      {u"COD_EMPL=103"_s, u"NRO_CONT=C3"_s, u"VAL_ACU1=30"_s}}))
+            << "every line whole, none blank";
+        EXPECT_TRUE(vista->commandsEnabled()) << "offered again afterwards";
+        EXPECT_TRUE(vista->action(u"pageSetup"_s)->isEnabled());
+        EXPECT_TRUE(textos(vista->preparedReport()).join(u'|').contains(u"C3"_s))
+            << "the preview shows the new report";
+        duranteBusqueda = nullptr;
+    }
+}
+
+TEST_F(ReportCommandTest, PositionCodesThatDifferOnlyInLetterCaseAreOneGroupEachWithItsOwnNet) {
+    // "GER001" and "ger001" are two positions. The grouped data set's index
+    // ordered them without regard to case, so their lines alternated, and the
+    // template, whose group break compares the key exactly, printed a page per
+    // concept, each with a wrong "NETO A PAGAR".
+    periodo(fecha(2024, 3, 1), fecha(2024, 3, 31));
+    form->RdgAgrupamiento->SetItemIndex(2);
+    agregado =
+        tablaClave(2, {{u"ger001"_s, u"GERENTE REGIONAL"_s, 1, u"I"_s, fecha(2024, 3, 5), 100},
+                       {u"GER001"_s, u"GERENTE"_s, 1, u"I"_s, fecha(2024, 3, 5), 1000},
+                       {u"ger001"_s, u"GERENTE REGIONAL"_s, 2, u"E"_s, fecha(2024, 3, 5), 30},
+                       {u"GER001"_s, u"GERENTE"_s, 2, u"E"_s, fecha(2024, 3, 5), 200},
+                       {u"GER001"_s, u"GERENTE"_s, 3, u"I"_s, fecha(2024, 3, 5), 500}});
+    ASSERT_EQ(reporte(), QString());
+    EXPECT_EQ(lineas(dm->CdsAgrCarg, {u"COD_CARG"_s, u"TIP_CONC"_s, u"COD_CONC"_s}),
+              (std::vector<QStringList>{{u"COD_CARG=GER001"_s, u"TIP_CONC=I"_s, u"COD_CONC=1"_s},
+                                        {u"COD_CARG=GER001"_s, u"TIP_CONC=I"_s, u"COD_CONC=3"_s},
+                                        {u"COD_CARG=GER001"_s, u"TIP_CONC=E"_s, u"COD_CONC=2"_s},
+                                        {u"COD_CARG=ger001"_s, u"TIP_CONC=I"_s, u"COD_CONC=1"_s},
+                                        {u"COD_CARG=ger001"_s, u"TIP_CONC=E"_s, u"COD_CONC=2"_s}}));
+    const reportkit::PreparedReport& r = dm->frxRptAgrCarg.PreviewWindow()->preparedReport();
+    ASSERT_EQ(r.pageCount(), 2) << "one page per position";
+    const struct {
+        const char16_t* nombre;
+        const char16_t* neto;
+    } grupos[] = {{u"GERENTE", u"1.300,00"}, {u"GERENTE REGIONAL", u"70,00"}};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const QStringList t = textosPagina(r, p);
+        EXPECT_TRUE(t.join(u'|').contains(QString::fromUtf16(grupos[p].nombre)))
+            << t.join(u'|').toStdString();
+        const qsizetype neto = t.indexOf(u"NETO A PAGAR"_s);
+        ASSERT_GE(neto, 0);
+        ASSERT_EQ(t.count(u"NETO A PAGAR"_s), 1);
+        EXPECT_EQ(t.at(neto + 1), QString::fromUtf16(grupos[p].neto)) << t.join(u'|').toStdString();
+    }
 }

@@ -65,12 +65,25 @@ struct Style {
     double fontSize = 0;
     bool bold = false;
     int numFmtId = 0;
+    QString numFmt;
 };
+
+// The codes of the built-in number formats a writer may use by number.
+QString builtInFormat(int id) {
+    static const std::map<int, QString> codes = {{0, QStringLiteral("General")},
+                                                 {1, QStringLiteral("0")},
+                                                 {2, QStringLiteral("0.00")},
+                                                 {3, QStringLiteral("#,##0")},
+                                                 {4, QStringLiteral("#,##0.00")}};
+    const auto it = codes.find(id);
+    return it == codes.end() ? QString() : it->second;
+}
 
 std::vector<Style> cellStyles(const QString& path) {
     const QString name = QStringLiteral("xl/styles.xml");
     QXmlStreamReader xml(part(path, name));
     std::vector<Style> fonts, xfs;
+    std::map<int, QString> formats;
     QString sectionName;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -84,9 +97,14 @@ std::vector<Style> cellStyles(const QString& path) {
                 fonts.back().bold = true;
             else if (sectionName == u"fonts" && n == u"sz")
                 fonts.back().fontSize = xml.attributes().value(QStringLiteral("val")).toDouble();
+            else if (n == u"numFmt")
+                formats[xml.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+                    xml.attributes().value(QStringLiteral("formatCode")).toString();
             else if (sectionName == u"cellXfs" && n == u"xf") {
                 Style s = fonts.at(xml.attributes().value(QStringLiteral("fontId")).toInt());
                 s.numFmtId = xml.attributes().value(QStringLiteral("numFmtId")).toInt();
+                const auto custom = formats.find(s.numFmtId);
+                s.numFmt = custom != formats.end() ? custom->second : builtInFormat(s.numFmtId);
                 xfs.push_back(s);
             }
         } else if (xml.isEndElement() && xml.name() == sectionName) {
@@ -95,6 +113,36 @@ std::vector<Style> cellStyles(const QString& path) {
     }
     check(xml, name);
     return xfs;
+}
+
+// "B3:D3" -> rows 3..3, columns 2..4
+XlsxRange rangeRef(QStringView ref) {
+    const qsizetype colon = ref.indexOf(u':');
+    const auto [r1, c1] = cellRef(ref.left(colon));
+    const auto [r2, c2] = colon < 0 ? std::pair(r1, c1) : cellRef(ref.mid(colon + 1));
+    return {r1, c1, r2, c2};
+}
+
+// Column widths, merged ranges and the page setup of a sheet.
+void readSheetPart(QXmlStreamReader& xml, XlsxSheet& sheet) {
+    const auto attrs = xml.attributes();
+    const auto number = [&](const char* name) {
+        return attrs.value(QLatin1String(name)).toDouble();
+    };
+    if (xml.name() == u"col") {
+        for (int c = int(number("min")); c <= int(number("max")); ++c)
+            sheet.columnWidths[c] = number("width");
+    } else if (xml.name() == u"mergeCell") {
+        sheet.merged.push_back(rangeRef(attrs.value(QStringLiteral("ref"))));
+    } else if (xml.name() == u"pageSetup") {
+        sheet.page.orientation = attrs.value(QStringLiteral("orientation")).toString();
+        sheet.page.paperSize = int(number("paperSize"));
+    } else if (xml.name() == u"pageMargins") {
+        sheet.page.left = number("left");
+        sheet.page.right = number("right");
+        sheet.page.top = number("top");
+        sheet.page.bottom = number("bottom");
+    }
 }
 
 } // namespace
@@ -112,10 +160,10 @@ XlsxBook readXlsx(const QString& path) {
         QXmlStreamReader xml(part(path, name));
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"sheet")
-                book.sheets.push_back(
-                    {xml.attributes().value(QStringLiteral("name")).toString(), {}});
-            else if (xml.isStartElement() && xml.name() == u"workbookView")
+            if (xml.isStartElement() && xml.name() == u"sheet") {
+                book.sheets.emplace_back();
+                book.sheets.back().name = xml.attributes().value(QStringLiteral("name")).toString();
+            } else if (xml.isStartElement() && xml.name() == u"workbookView")
                 book.activeSheet = xml.attributes().value(QStringLiteral("activeTab")).toInt();
         }
         check(xml, name);
@@ -140,10 +188,15 @@ XlsxBook readXlsx(const QString& path) {
                 cell->fontSize = s.fontSize;
                 cell->bold = s.bold;
                 cell->numFmtId = s.numFmtId;
+                cell->numFmt = s.numFmt;
             } else if (xml.name() == u"v" && cell) {
                 cell->text = xml.readElementText();
                 if (cell->type == u"s")
                     cell->text = strings.value(cell->text.toInt());
+            } else if (xml.name() == u"t" && cell && cell->type == u"inlineStr") {
+                cell->text += xml.readElementText();
+            } else {
+                readSheetPart(xml, book.sheets[i]);
             }
         }
         check(xml, name);

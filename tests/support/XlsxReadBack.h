@@ -13,16 +13,32 @@
 namespace fixture {
 
 struct XlsxCell {
-    QString type; // the cell's t attribute: "s" shared text, "n" number, "b" logical
+    QString type; // the cell's t attribute: "s" shared text, "inlineStr" text in the cell,
+                  // "n" number, "b" logical
     QString text; // the text, or the number as stored
     double fontSize = 0;
     bool bold = false;
     int numFmtId = 0;
+    QString numFmt; // the number format's code ("#,##0.00"; "General" for id 0)
+};
+
+/// A range of merged cells, 1-based and inclusive.
+struct XlsxRange {
+    int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+};
+
+struct XlsxPageSetup {
+    QString orientation; // "landscape", "portrait", or empty when not set
+    int paperSize = 0;   // the sheet's paper code, 0 when not set
+    double left = 0, right = 0, top = 0, bottom = 0; // margins, inches
 };
 
 struct XlsxSheet {
     QString name;
     std::map<std::pair<int, int>, XlsxCell> cells; // by (row, column), 1-based
+    std::map<int, double> columnWidths;            // set widths by column, 1-based
+    std::vector<XlsxRange> merged;
+    XlsxPageSetup page;
 };
 
 struct XlsxBook {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include <memory>
@@ -96,4 +97,54 @@ TEST(Guard, HandsTheExceptionToTheDefaultHandling) {
     vcl::guard([&after] { after = true; });
     EXPECT_TRUE(after);
     EXPECT_EQ(recorder.messages, QStringList{u"'abc' is not a valid integer value"_s});
+}
+
+TEST(Terminate, WithNoHandlerRunningActsAtOnceAndItsFailureGoesToTheCaller) {
+    QStringList steps;
+    vcl::Application().Terminate([&steps] { steps << u"freed"_s; });
+    EXPECT_EQ(steps, QStringList{u"freed"_s});
+    EXPECT_FALSE(vcl::Application().Terminated());
+    EXPECT_THROW(vcl::Application().Terminate([] { throw rtl::Exception(u"no"_s); }),
+                 rtl::Exception);
+}
+
+TEST(Terminate, AskedForFromAHandlersPumpWaitsUntilTheHandlerHasReturned) {
+    // A host that closed its window while a handler pumped messages freed the
+    // objects of that very handler under it. The request must cancel the
+    // handler at its next pump, start no other handler, and act only once
+    // nothing of the module is on the stack.
+    ExceptionRecorder recorder;
+    QStringList steps;
+    auto owned = std::make_unique<Form>();
+    Form* form = owned.get();
+    auto* report = new QPushButton(form);
+    auto* other = new QPushButton(form);
+    vcl::bindEvent(other, &QPushButton::clicked, form, [&steps] { steps << u"other handler"_s; });
+    vcl::bindEvent(report, &QPushButton::clicked, form, [&] {
+        steps << u"handler starts"_s;
+        QMetaObject::invokeMethod(
+            form,
+            [&] {
+                vcl::Application().Terminate([&] {
+                    steps << u"freed"_s;
+                    owned.reset();
+                });
+                other->click();
+                steps << u"asked"_s;
+            },
+            Qt::QueuedConnection);
+        vcl::Application().ProcessMessages(); // the host's close arrives here
+        steps << u"handler goes on after the pump"_s;
+    });
+    report->click();
+    steps << u"click returned"_s;
+    EXPECT_TRUE(vcl::Application().Terminated());
+    EXPECT_TRUE(owned) << "nothing freed while the click is on the stack";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps,
+              (QStringList{u"handler starts"_s, u"asked"_s, u"click returned"_s, u"freed"_s}));
+    EXPECT_FALSE(owned);
+    EXPECT_FALSE(vcl::Application().Terminated());
+    EXPECT_EQ(recorder.messages, QStringList()) << "a cancelled handler shows no message";
+    EXPECT_EQ(vcl::Application().Running(), false);
 }

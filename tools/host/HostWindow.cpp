@@ -48,6 +48,15 @@ void HostWindow::resizeEvent(QResizeEvent* event) {
 
 void HostWindow::closeEvent(QCloseEvent* event) {
     unloadModule();
+    if (form_) {
+        // Closed during a command of the module (from inside its message
+        // pump): the module frees its window once the command has returned,
+        // and this window closes then.
+        event->ignore();
+        connect(form_, &QObject::destroyed, this, &QWidget::close,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        return;
+    }
     event->accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The host's main window: it holds the module's parameter window as its only
 // content, passes every resize on to the module, and unloads the module when
-// it closes.
+// it closes. Closed while the module runs a command, it stays open until the
+// module has carried out the unload (its window is gone).
 
 #include <QPointer>
 #include <QWidget>

@@ -67,6 +67,11 @@ Connection::Connection(const KeywordValues& keywordValues, bool expandDbname) {
     conn_ = PQconnectdbParams(keywords.data(), values.data(), expandDbname ? 1 : 0);
     if (!conn_)
         throw rtl::Exception(QStringLiteral("libpq: sin memoria para la conexión"));
+    // The server's notices and warnings (libpq prints them on standard error
+    // as they come) are for its administrator, not for the report's user:
+    // what fails reaches the user as an error, with a sentence of its own.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     if (PQstatus(conn_) != CONNECTION_OK) {
         QByteArray message = QByteArray(PQerrorMessage(conn_)).trimmed();
         PQfinish(conn_);

@@ -4,6 +4,7 @@
 #include "StatementCache.h"
 #include "appserver/Postgres.h"
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -275,8 +276,9 @@ private:
             ok = parseIsoDateTime(text, std::size_t(length), value);
         }
         if (!ok)
-            throw rtl::Exception(QStringLiteral("La columna %1 tiene una fecha no válida: \"%2\"")
-                                     .arg(column.name, QString::fromUtf8(text, length)));
+            throw rtl::Exception(
+                QStringLiteral("La columna %1 tiene una fecha no válida: \"%2\"")
+                    .arg(column.name, rtl::MessageValue(QString::fromUtf8(text, length))));
         return value;
     }
 
@@ -313,7 +315,7 @@ std::unique_ptr<Backend> connectPostgres(const ConnectionContext& context) {
         throw rtl::Exception(
             QStringLiteral("No se pudo conectar con la base de datos \"%1\" (protocolo postgresql, "
                            "servidor %2): %3")
-                .arg(context.alias, server, e.message()));
+                .arg(rtl::MessageValue(context.alias), rtl::MessageValue(server), e.message()));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "Backend.h"
 #include "Binding.h"
 #include "DateText.h"
+#include "PayrollFile.h"
 #include "StatementCache.h"
 #include "appserver/Sqlite.h"
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
+#include "rtl/WriteTarget.h"
 
 #include <QByteArray>
 
@@ -117,7 +120,8 @@ private:
 class SqliteBackend final : public Backend {
 public:
     explicit SqliteBackend(const QString& path)
-        : db_(path, sqlite::Database::Mode::ReadOnly) {
+        : db_(openPayrollFile(path))
+        , guard_(path) {
         // LIKE tells letter case apart, as on PostgreSQL.
         db_.exec("PRAGMA case_sensitive_like = ON");
         // A large ORDER BY or GROUP BY (the report's aggregate) sorts in
@@ -225,13 +229,15 @@ private:
         }
         rtl::TDateTime value;
         if (!parseIsoDateTime(text, std::size_t(length), value))
-            throw rtl::Exception(QStringLiteral("La columna %1 tiene una fecha no válida: \"%2\"")
-                                     .arg(column.name, QString::fromUtf8(text, length)));
+            throw rtl::Exception(
+                QStringLiteral("La columna %1 tiene una fecha no válida: \"%2\"")
+                    .arg(column.name, rtl::MessageValue(QString::fromUtf8(text, length))));
         sink.setDateTime(c, value);
     }
 
     // Declared before the statements, so that they are finalized first.
     sqlite::Database db_;
+    rtl::ProtectedFile guard_; // no export of the process replaces the database
     StatementCache<Prepared> statements_{kKeptStatements};
 };
 
@@ -245,7 +251,7 @@ std::unique_ptr<Backend> connectSqlite(const ConnectionContext& context) {
             QStringLiteral(
                 "No se pudo conectar con la base de datos \"%1\" (protocolo sqlite, servidor "
                 "local): %2")
-                .arg(context.alias, e.message()));
+                .arg(rtl::MessageValue(context.alias), e.message()));
     }
 }
 

@@ -36,8 +36,14 @@ void DataSetCore::resolveOrder() {
             throw rtl::Exception(
                 owner.Name().isEmpty() ? message : owner.Name() + QStringLiteral(": ") + message);
         }
-        keys.push_back(
-            {&f, f.slot_, listHas(orderDescending, name), listHas(orderCaseInsensitive, name)});
+        const bool descending = listHas(orderDescending, name);
+        const bool caseInsensitive = listHas(orderCaseInsensitive, name);
+        keys.push_back({&f, f.slot_, descending, caseInsensitive});
+        // Texts that differ only in letter case are equal to the index but
+        // not to a search or a group break, which compare exactly: ordered
+        // by their exact text as well, each of them stays in one run.
+        if (caseInsensitive && isTextType(f.DataType()))
+            keys.push_back({&f, f.slot_, descending, false});
     }
     order = std::move(keys);
 }
@@ -273,7 +279,7 @@ bool TDataSet::Locate(const QString& keyFields, const std::vector<rtl::Variant>&
         if (text && (partial || (caseInsensitive && !k.caseInsensitive)))
             break;
         prefix.push_back(key);
-        settled[i] = !text || k.caseInsensitive == caseInsensitive;
+        settled[i] = settled[i] || !text || k.caseInsensitive == caseInsensitive;
     }
     const auto& rows = d.view();
     const auto [lo, hi] = d.keyRange(rows, prefix);

@@ -12,4 +12,7 @@ const char* Exception::what() const noexcept {
     return utf8_.constData();
 }
 
+EAbort::EAbort()
+    : Exception(QStringLiteral("Operación cancelada")) {}
+
 } // namespace rtl

@@ -37,6 +37,16 @@ QString messageOf(std::exception_ptr error) {
     }
 }
 
+bool isAbort(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const rtl::EAbort&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void showInMessageBox(const QString& message) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -101,10 +111,53 @@ void TApplication::removeComponent(QObject* component) {
 
 void TApplication::ProcessMessages() {
     QCoreApplication::processEvents();
+    if (terminated_ && running_ > 0)
+        throw rtl::EAbort();
+}
+
+void TApplication::Terminate(std::function<void()> then) {
+    if (running_ == 0) {
+        terminated_ = false;
+        whenStopped_ = nullptr;
+        if (then)
+            then();
+        return;
+    }
+    terminated_ = true;
+    whenStopped_ = std::move(then);
+}
+
+TApplication::HandlerScope::HandlerScope(TApplication& application)
+    : application_(application) {
+    ++application_.running_;
+}
+
+TApplication::HandlerScope::~HandlerScope() {
+    if (--application_.running_ == 0 && application_.terminated_) {
+        // Still inside the Qt call that ran the handler (a button's click, a
+        // timer): what the request frees may be that very sender, so it
+        // runs from the event loop instead.
+        QMetaObject::invokeMethod(
+            &application_, [app = &application_] { app->runWhenStopped(); }, Qt::QueuedConnection);
+    }
+}
+
+void TApplication::runWhenStopped() {
+    if (running_ > 0 || !terminated_)
+        return; // a handler began meanwhile: its end brings this back
+    terminated_ = false;
+    std::function<void()> action = std::exchange(whenStopped_, nullptr);
+    if (!action)
+        return;
+    try {
+        action();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
 }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept {
-    if (!error)
+    if (!error || isAbort(error))
         return;
     try {
         ShowException(messageOf(error));

@@ -2,6 +2,8 @@
 // The SQLite C library behind two RAII classes: every failing call throws
 // rtl::Exception with SQLite's own message, so callers check no status codes.
 
+#include "rtl/Exceptions.h"
+
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -9,13 +11,28 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace appserver::sqlite {
+
+/// A failed call: SQLite's message, and its extended result code.
+class Error : public rtl::Exception {
+public:
+    Error(QString message, int code)
+        : Exception(std::move(message))
+        , code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
 
 class Database {
 public:
     enum class Mode {
         ReadOnly,        // the file must exist; nothing can be written through it
+        Immutable,       // read-only, and SQLite may assume that nobody changes the
+                         // file: no locks, no shared-memory or journal files
         ReadWriteCreate, // created when missing
     };
 
@@ -23,6 +40,8 @@ public:
     /// that is no database fails here rather than at the first statement.
     Database(const QString& path, Mode mode);
     ~Database();
+    Database(Database&& other) noexcept
+        : db_(std::exchange(other.db_, nullptr)) {}
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 

@@ -14,7 +14,7 @@ namespace data {
 
 enum TIndexOption : unsigned {
     ixDescending = 0x1,      // every field descending
-    ixCaseInsensitive = 0x2, // every text field without letter case
+    ixCaseInsensitive = 0x2, // every text field without letter case (see TIndexDef)
 };
 Q_DECLARE_FLAGS(TIndexOptions, TIndexOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TIndexOptions)
@@ -23,8 +23,11 @@ struct TIndexDef {
     QString Name;
     QString Fields; ///< "A;B;C"; none: the order of insertion
     TIndexOptions Options;
-    QString DescFields;    ///< fields of Fields ordered descending
-    QString CaseInsFields; ///< text fields of Fields compared without letter case
+    QString DescFields; ///< fields of Fields ordered descending
+    /// Text fields of Fields ordered without letter case; texts that differ
+    /// only in case then follow each other in code-point order ("GER001"
+    /// before "ger001"), so each exact value is one run of records.
+    QString CaseInsFields;
 };
 
 /// The index definitions of a TClientDataSet. Names are unique, letter case

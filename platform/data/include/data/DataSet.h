@@ -127,7 +127,7 @@ public:
     /// the visible records.
     void Post();
     /// Drops a pending edit or insertion; nothing when browsing.
-    void Cancel();
+    virtual void Cancel();
     /// Removes the current record; the next one (or the new last) becomes current.
     void Delete();
 

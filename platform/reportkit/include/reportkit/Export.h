@@ -51,7 +51,10 @@ struct XlsxOptions {
 /// A workbook with one sheet: the pages one below the other, each text cell
 /// in the grid cell(s) its box covers (merged when it covers several), with
 /// its font, alignment, frame and fill. A cell whose text came from a number
-/// is a number cell with the matching number format.
+/// is a number cell with the matching number format; a column of such cells
+/// is one sheet column as wide as they are, whatever texts lie above or
+/// below it. The sheet prints on the first page's paper, in its orientation
+/// and margins.
 void exportXlsx(const PreparedReport& report, const QString& path, const XlsxOptions& options = {},
                 const ProgressFn& progress = {});
 

@@ -103,6 +103,18 @@ public:
     void setErrorHandler(std::function<void(const QString&)> handler) {
         showError_ = std::move(handler);
     }
+    /// Runs every command of the window (print, page setup, export, quick
+    /// export, open, save) through `runner`, which calls its argument or
+    /// declines to; by default the command runs as it is. For an owner that
+    /// must know when one of them runs (a modal dialog of a command lets
+    /// other events through).
+    using CommandRunner = std::function<void(const std::function<void()>&)>;
+    void setCommandRunner(CommandRunner runner) { runCommand_ = std::move(runner); }
+    /// Offers or withholds the commands above (navigation, zoom, find and
+    /// the outline stay): an owner whose data is being changed withholds
+    /// them until it is done. Offered at first.
+    void setCommandsEnabled(bool enabled);
+    bool commandsEnabled() const { return commandsEnabled_; }
 
     QTreeWidget* outlineTree() const { return outline_; }
     QToolBar* toolBar() const { return toolBar_; }
@@ -118,6 +130,7 @@ private:
     void updateNavigation();
     void applyZoom();
     void run(const std::function<void()>& command);
+    void updateCommands();
     void outlineClicked(QTreeWidgetItem* item);
     static QString filterOf(Format format);
 
@@ -141,6 +154,8 @@ private:
     XlsxOptions xlsxOptions_;
     FileChooser chooseFile_;
     std::function<void(const QString&)> showError_;
+    CommandRunner runCommand_;
+    bool commandsEnabled_ = true;
 };
 
 } // namespace reportkit

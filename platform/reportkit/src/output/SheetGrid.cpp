@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace reportkit {
 
 namespace {
 
-constexpr double snap = 0.5; // millimetres
+constexpr double snap = 0.5; // millimetres, between row edges
 
 std::vector<double> gridLines(std::vector<double> edges) {
     std::sort(edges.begin(), edges.end());
@@ -29,6 +31,16 @@ int nearest(const std::vector<double>& lines, double v) {
     return int((v - *before <= *it - v) ? before - lines.begin() : it - lines.begin());
 }
 
+// A box edge in hundredths of a millimetre, as the grid counts and finds it
+// (boxes are stored in single precision).
+std::uint32_t hundredths(double mm) {
+    return std::uint32_t(std::lround(std::max(0.0, mm) * 100));
+}
+
+double edge(double mm) {
+    return hundredths(mm) / 100.0;
+}
+
 } // namespace
 
 bool SheetGrid::counts(const Item& it) const {
@@ -40,7 +52,9 @@ bool SheetGrid::counts(const Item& it) const {
 SheetGrid::SheetGrid(const PreparedReport& report, bool printableOnly)
     : report_(report)
     , printableOnly_(printableOnly) {
-    std::vector<double> xs;
+    // Boxes of one extent are many (every row of a column of amounts): each
+    // extent is counted once, by its edges in hundredths of a millimetre.
+    std::unordered_map<std::uint64_t, layout::ColumnExtent> extents;
     int offset = 0;
     for (const PreparedPage& page : report.pages()) {
         std::vector<double> ys;
@@ -48,19 +62,26 @@ SheetGrid::SheetGrid(const PreparedReport& report, bool printableOnly)
             if (!counts(it))
                 continue;
             const QRectF b = it.box();
-            xs.push_back(b.left());
-            xs.push_back(b.right());
             ys.push_back(b.top());
             ys.push_back(b.bottom());
+            const std::uint32_t left = hundredths(b.left()), right = hundredths(b.right());
+            const bool number = it.kind == ItemKind::Text && (it.flags & ItemHasValue);
+            const std::uint64_t key =
+                std::uint64_t(left) << 33 | std::uint64_t(right) << 1 | (number ? 1 : 0);
+            auto [at, added] = extents.try_emplace(key);
+            if (added)
+                at->second = {left / 100.0, right / 100.0, number, 0};
+            ++at->second.count;
         }
-        // Keep the column edges few: one pass per page folds repeats.
-        if (xs.size() > 4096)
-            xs = gridLines(std::move(xs));
         rows_.push_back(gridLines(std::move(ys)));
         offsets_.push_back(offset);
         offset += std::max(1, int(rows_.back().size()) - 1);
     }
-    columns_ = gridLines(std::move(xs));
+    std::vector<layout::ColumnExtent> list;
+    list.reserve(extents.size());
+    for (const auto& [key, e] : extents)
+        list.push_back(e);
+    sheet_ = layout::sheetColumns(list);
 }
 
 std::vector<SheetGrid::Cell> SheetGrid::cells(int pageIndex) const {
@@ -68,9 +89,9 @@ std::vector<SheetGrid::Cell> SheetGrid::cells(int pageIndex) const {
     const std::vector<double>& rows = rows_[std::size_t(pageIndex)];
     std::vector<Cell> out;
     joined_.clear();
-    if (columns_.empty() || rows.empty())
+    if (columns().empty() || rows.empty())
         return out;
-    const int lastColumn = std::max(0, int(columns_.size()) - 2);
+    const int lastColumn = std::max(0, int(columns().size()) - 2);
     const int lastRow = std::max(0, int(rows.size()) - 2);
     for (std::size_t i = 0; i < page.items().size(); ++i) {
         const Item& it = page.items()[i];
@@ -80,9 +101,9 @@ std::vector<SheetGrid::Cell> SheetGrid::cells(int pageIndex) const {
         Cell c;
         c.item = i;
         c.row = std::min(nearest(rows, b.top()), lastRow);
-        c.column = std::min(nearest(columns_, b.left()), lastColumn);
-        c.lastColumn = std::clamp(nearest(columns_, b.right()) - 1, c.column, lastColumn);
-        c.offsetX = b.left() - columns_[std::size_t(c.column)];
+        c.column = std::min(sheet_.boundary(edge(b.left())), lastColumn);
+        c.lastColumn = std::clamp(sheet_.boundary(edge(b.right())) - 1, c.column, lastColumn);
+        c.offsetX = b.left() - columns()[std::size_t(c.column)];
         c.offsetY = b.top() - rows[std::size_t(c.row)];
         out.push_back(c);
     }

@@ -1,10 +1,13 @@
 #pragma once
 // The grid of rows and columns that the boxes of a prepared report's pages
-// define, for spreadsheet output: every edge of a text cell or picture is a
-// grid line (edges closer than half a millimetre are one line). Columns are
-// shared by all pages, so that the pages line up one below the other; rows
-// are each page's own.
+// define, for spreadsheet output. Columns are shared by all pages, so that
+// the pages line up one below the other, and follow the number cells (edges
+// within a millimetre are one column edge, and no other edge splits a column
+// of amounts: see layout/SheetColumns.h); rows are each page's own, every
+// edge of a text cell or picture a row edge (edges closer than half a
+// millimetre are one).
 
+#include "../layout/SheetColumns.h"
 #include "reportkit/Prepared.h"
 
 #include <vector>
@@ -17,7 +20,10 @@ public:
     SheetGrid(const PreparedReport& report, bool printableOnly);
 
     /// Column boundaries, millimetres from the page's left edge.
-    const std::vector<double>& columns() const { return columns_; }
+    const std::vector<double>& columns() const { return sheet_.lines; }
+    /// Width of each column, millimetres (one fewer than the boundaries): a
+    /// column of amounts is as wide as its amount cells.
+    const std::vector<double>& columnWidths() const { return sheet_.widths; }
     /// Row boundaries of a page, millimetres from its top.
     const std::vector<double>& pageRows(int page) const { return rows_[std::size_t(page)]; }
     /// The sheet row of a page's first grid row.
@@ -45,7 +51,7 @@ private:
 
     const PreparedReport& report_;
     bool printableOnly_;
-    std::vector<double> columns_;
+    layout::SheetColumns sheet_;
     std::vector<std::vector<double>> rows_;
     std::vector<int> offsets_;
     mutable std::vector<std::size_t> joined_;

@@ -4,12 +4,16 @@
 #include "Pictures.h"
 #include "SheetGrid.h"
 #include "reportkit/Export.h"
+#include "rtl/CapturedStderr.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FileErrors.h"
+#include "rtl/XmlText.h"
 
 #include <xlsxwriter.h>
 
 #include <QFile>
 
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -20,16 +24,27 @@ namespace {
 constexpr double pxPerMm = 96.0 / 25.4;
 constexpr double ptPerMm = 72.0 / 25.4;
 
+// The reason of a failed call: the system's when the write of a file failed
+// (a full disk), the library's own otherwise.
+QString xlsxFailure(lxw_error error, int errnum) {
+    if (rtl::IsFileWriteError(errnum))
+        return rtl::FileErrorReason(errnum);
+    return QStringLiteral("la biblioteca de hojas de cálculo informó: %1")
+        .arg(QString::fromUtf8(lxw_strerror(error)));
+}
+
 // The workbook, owned; libxlsxwriter's status codes become rtl::Exception
-// with the library's own message.
+// with the reason, and the lines the library prints on standard error beside
+// them are kept from the user.
 class Workbook {
 public:
     explicit Workbook(const QString& path) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
+        errno = 0;
         book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!book_)
-            throw rtl::Exception(QStringLiteral("no se pudo crear el libro"));
+            throw rtl::Exception(xlsxFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, errno));
     }
     ~Workbook() {
         if (book_)
@@ -42,16 +57,20 @@ public:
 
     static void check(lxw_error error) {
         if (error != LXW_NO_ERROR)
-            throw rtl::Exception(QString::fromUtf8(lxw_strerror(error)));
+            throw rtl::Exception(xlsxFailure(error, 0));
     }
 
     void close() {
         lxw_workbook* b = book_;
         book_ = nullptr;
-        check(workbook_close(b));
+        errno = 0;
+        const lxw_error error = workbook_close(b);
+        if (error != LXW_NO_ERROR)
+            throw rtl::Exception(xlsxFailure(error, errno));
     }
 
 private:
+    rtl::CapturedStderr quiet_; // first made, last gone
     lxw_workbook* book_ = nullptr;
 };
 
@@ -70,12 +89,14 @@ public:
 
     void write(const ProgressFn& progress) {
         const SheetGrid grid(report_, !options_.exportNotPrintable);
-        for (std::size_t c = 0; c + 1 < grid.columns().size(); ++c) {
-            const double mm = grid.columns()[c + 1] - grid.columns()[c];
+        for (std::size_t c = 0; c < grid.columnWidths().size(); ++c) {
+            const double mm = grid.columnWidths()[c];
             Workbook::check(worksheet_set_column_pixels(sheet_, lxw_col_t(c), lxw_col_t(c),
                                                         std::max(1u, unsigned(mm * pxPerMm + 0.5)),
                                                         nullptr));
         }
+        if (report_.pageCount() > 0)
+            pageSetup(report_.pages().front().settings());
         std::vector<lxw_row_t> breaks;
         const int pages = report_.pageCount();
         for (int p = 0; p < pages; ++p) {
@@ -94,12 +115,26 @@ public:
 
 private:
     lxw_worksheet* worksheet(const QString& name) {
-        const QByteArray n = name.left(31).toUtf8();
+        const QByteArray n = rtl::XmlText(name).left(31).toUtf8();
         lxw_worksheet* ws =
             workbook_add_worksheet(book_.get(), n.isEmpty() ? nullptr : n.constData());
         if (!ws)
             throw rtl::Exception(QStringLiteral("nombre de hoja no válido: %1").arg(name));
         return ws;
+    }
+
+    // The sheet prints on the report's paper, in its orientation and margins.
+    void pageSetup(const PageSettings& page) {
+        if (page.orientation == Orientation::Landscape)
+            worksheet_set_landscape(sheet_);
+        else
+            worksheet_set_portrait(sheet_);
+        // The sheet's paper codes are the report's (1 Letter, 9 A4 ...).
+        if (page.paperSize != PaperSize::Custom)
+            worksheet_set_paper(sheet_, std::uint8_t(page.paperSize));
+        constexpr double inch = 25.4;
+        worksheet_set_margins(sheet_, page.leftMargin / inch, page.rightMargin / inch,
+                              page.topMargin / inch, page.bottomMargin / inch);
     }
 
     lxw_format* format(std::uint16_t styleIndex, bool number, bool wrap) {
@@ -198,7 +233,7 @@ private:
                 Workbook::check(
                     worksheet_write_number(sheet_, row, lxw_col_t(c.column), *value, f));
             } else {
-                const QByteArray utf8 = text.toUtf8();
+                const QByteArray utf8 = rtl::XmlText(text).toUtf8();
                 Workbook::check(
                     worksheet_write_string(sheet_, row, lxw_col_t(c.column), utf8.constData(), f));
             }

@@ -229,8 +229,25 @@ void PreviewWindow::setPreparedReport(PreparedReport report) {
 
 void PreviewWindow::setSourceReport(Report* report) {
     source_ = report;
+    updateCommands();
+}
+
+void PreviewWindow::setCommandsEnabled(bool enabled) {
+    commandsEnabled_ = enabled;
+    updateCommands();
+}
+
+void PreviewWindow::updateCommands() {
+    for (const char* name : {"print", "open", "save"}) {
+        if (QAction* a = action(QString::fromLatin1(name)))
+            a->setEnabled(commandsEnabled_);
+    }
+    for (const char* name : {"export", "quickExport"}) {
+        if (auto* button = findChild<QToolButton*>(QString::fromLatin1(name)))
+            button->setEnabled(commandsEnabled_);
+    }
     if (QAction* a = action(QStringLiteral("pageSetup")))
-        a->setEnabled(source_ != nullptr);
+        a->setEnabled(commandsEnabled_ && source_ != nullptr);
 }
 
 void PreviewWindow::refresh() {
@@ -239,8 +256,7 @@ void PreviewWindow::refresh() {
     view_->setReport(&report_);
     fillOutline();
     applyZoom();
-    if (QAction* a = action(QStringLiteral("pageSetup")))
-        a->setEnabled(source_ != nullptr);
+    updateCommands();
     updateNavigation();
 }
 
@@ -477,14 +493,20 @@ void PreviewWindow::open(const QString& path) {
 
 void PreviewWindow::run(const std::function<void()>& command) {
     // Window commands never let an exception into the event loop.
-    try {
-        command();
-    } catch (const ECancelled&) {
-    } catch (const rtl::Exception& e) {
-        showError_(e.message());
-    } catch (const std::exception& e) {
-        showError_(QString::fromLocal8Bit(e.what()));
-    }
+    const auto guarded = [&] {
+        try {
+            command();
+        } catch (const ECancelled&) {
+        } catch (const rtl::Exception& e) {
+            showError_(e.message());
+        } catch (const std::exception& e) {
+            showError_(QString::fromLocal8Bit(e.what()));
+        }
+    };
+    if (runCommand_)
+        runCommand_(guarded);
+    else
+        guarded();
 }
 
 } // namespace reportkit

@@ -21,6 +21,13 @@ private:
     QByteArray utf8_;
 };
 
+/// The silent exception: it ends what is running, and the default handling
+/// shows nothing for it.
+class EAbort : public Exception {
+public:
+    EAbort();
+};
+
 /// A text that does not convert to a number or a date, a date out of range.
 class EConvertError : public Exception {
 public:

@@ -60,8 +60,35 @@ public:
     /// the process is ending anyway.
     void DestroyComponents();
 
-    /// Runs the pending events of the user-interface thread once.
+    /// Runs the pending events of the user-interface thread once. While a
+    /// stop is requested (Terminated) it then throws rtl::EAbort, so that the
+    /// handler that pumps ends there.
     void ProcessMessages();
+
+    /// Whether an event handler of the module is on the stack (vcl::guard
+    /// runs every handler; a message pump or modal dialog of one may be what
+    /// runs now).
+    bool Running() const { return running_ > 0; }
+    /// Runs `then` as soon as no handler is running: at once when none is
+    /// (what it throws goes to the caller); otherwise from the event loop
+    /// once the outermost handler has returned (what it throws goes to the
+    /// default handling). Until then Terminated() is true: the running
+    /// handlers are cancelled at their next ProcessMessages and no new one
+    /// starts. A second request while one waits replaces its action.
+    void Terminate(std::function<void()> then);
+    bool Terminated() const { return terminated_; }
+
+    /// Marks a handler as running for its lifetime.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(TApplication& application);
+        ~HandlerScope();
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        TApplication& application_;
+    };
 
     /// The default handling: shows the message of the exception (the
     /// rtl::Exception message, a std::exception's what() read as UTF-8, or a
@@ -81,7 +108,12 @@ private:
     void insertComponent(QObject* component);
     void removeComponent(QObject* component);
 
+    void runWhenStopped();
+
     int tag_ = 0;
+    int running_ = 0;
+    bool terminated_ = false;
+    std::function<void()> whenStopped_;
     std::vector<QPointer<QObject>> components_;
     ExceptionPresenter presenter_;
 };

@@ -23,12 +23,18 @@
 
 namespace vcl {
 
-/// Runs `body`; an exception it throws goes to Application().HandleException.
+/// Runs `body` as a running handler (TApplication::Running); an exception it
+/// throws goes to Application().HandleException. Once a stop is requested
+/// (TApplication::Terminate) it runs nothing.
 template <class F> void guard(F&& body) noexcept {
+    TApplication& application = Application();
+    if (application.Terminated())
+        return;
+    const TApplication::HandlerScope running(application);
     try {
         std::forward<F>(body)();
     } catch (...) {
-        Application().HandleException(std::current_exception());
+        application.HandleException(std::current_exception());
     }
 }
 
