@@ -56,6 +56,11 @@ TEST_F(LocateTest, MatchesWholeValuesExactly) {
         {"an integer finds a float", "COD_EMPL", {20}, {}, "d"},
         {"a number as text", "COD_EMPL", {u"20"}, {}, "d"},
         {"a fraction is no integer", "COD_CONC", {2.5}, {}, nullptr},
+        // Integer fields compare by the codes their columns keep.
+        {"an integer given as a float", "COD_CONC;NOM", {2.0, u"Anabel"}, {}, "d"},
+        {"an integer given as text", "COD_CONC", {u"2"}, {}, "b"},
+        {"an integer no record holds", "COD_CONC", {7}, {}, nullptr},
+        {"an integer out of the field's range", "COD_CONC", {100000}, {}, nullptr},
         {"null finds null", "NOM", {null}, {}, "c"},
         {"nothing matches", "COD_EMPL;COD_CONC", {20.0, 1}, {}, nullptr},
     };

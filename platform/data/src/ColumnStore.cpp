@@ -63,9 +63,24 @@ void ColumnStore::clear() {
     dictionary_ = decltype(dictionary_)();
     slots_ = decltype(slots_)();
     lastCode_ = 0;
+    texts_ = decltype(texts_)();
     values_ = PackedArray(plainWidth(kind_));
     present_ = decltype(present_)();
     heap_.clear();
+}
+
+QString ColumnStore::text(std::uint32_t row) const {
+    if (plain_)
+        return QString::fromUtf8(bytes(row));
+    const std::uint32_t code = codes_.get(row);
+    if (texts_.size() < dictionary_.size())
+        texts_.resize(dictionary_.size());
+    QString& t = texts_[code - 1];
+    if (t.isNull())
+        t = QString::fromUtf8(heap_.get(unpack(dictionary_[code - 1])));
+    // An empty text decodes to a null string and so is decoded each time,
+    // which costs no more than finding it here.
+    return t;
 }
 
 void ColumnStore::setNull(std::uint32_t row) {
@@ -94,7 +109,7 @@ void ColumnStore::setNumber(std::uint32_t row, std::uint64_t bits) {
         const std::size_t hash = mix(bits);
         std::uint32_t code = findNumber(bits, hash);
         if (code == 0)
-            code = addToDictionary(bits, hash);
+            code = addToDictionary(bits, hash, row);
         if (code != 0) {
             setCode(row, code);
             return;
@@ -115,7 +130,7 @@ void ColumnStore::setBytes(std::uint32_t row, QByteArrayView value) {
             // The bytes go to the heap once, whether the column keeps them
             // as a distinct value or, turning plain now, as this row's.
             const std::uint64_t ref = pack(heap_.add(value.data(), value.size()));
-            code = addToDictionary(ref, hash);
+            code = addToDictionary(ref, hash, row);
             if (code == 0) {
                 setPlain(row, ref);
                 return;
@@ -125,6 +140,10 @@ void ColumnStore::setBytes(std::uint32_t row, QByteArrayView value) {
         return;
     }
     setPlain(row, pack(heap_.add(value.data(), value.size())));
+}
+
+std::uint32_t ColumnStore::codeOfNumber(std::uint64_t bits) const {
+    return findNumber(bits, mix(bits));
 }
 
 std::uint32_t ColumnStore::findNumber(std::uint64_t bits, std::size_t hash) const {
@@ -165,9 +184,15 @@ void ColumnStore::rehash(std::size_t slotCount) {
     }
 }
 
-std::uint32_t ColumnStore::addToDictionary(std::uint64_t value, std::size_t hash) {
+std::uint32_t ColumnStore::addToDictionary(std::uint64_t value, std::size_t hash,
+                                           std::uint32_t row) {
     const std::size_t distinct = dictionary_.size() + 1;
-    if (distinct > kMaxCode2) {
+    // A new value written over an earlier row (an edit, not the row being
+    // loaded) tells how the column is used: a column edited into more
+    // distinct values than a quarter of its rows, as the sums a grouping
+    // keeps adding to, would mostly keep values no row holds any more.
+    const bool edited = row + 1 < rows_ && distinct > kMaxCode1 && distinct * 4 > rows_;
+    if (distinct > kMaxCode2 || edited) {
         becomePlain();
         return 0;
     }
@@ -205,13 +230,15 @@ void ColumnStore::becomePlain() {
     codes_ = PackedArray(1);
     dictionary_ = decltype(dictionary_)();
     slots_ = decltype(slots_)();
+    texts_ = decltype(texts_)();
     lastCode_ = 0;
 }
 
 std::size_t ColumnStore::allocatedBytes() const {
     return codes_.allocatedBytes() + dictionary_.capacity() * sizeof(dictionary_[0]) +
-           slots_.capacity() * sizeof(slots_[0]) + values_.allocatedBytes() +
-           present_.capacity() * sizeof(present_[0]) + heap_.allocatedBytes();
+           slots_.capacity() * sizeof(slots_[0]) + texts_.capacity() * sizeof(QString) +
+           values_.allocatedBytes() + present_.capacity() * sizeof(present_[0]) +
+           heap_.allocatedBytes();
 }
 
 } // namespace data::detail

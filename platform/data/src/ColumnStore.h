@@ -4,7 +4,8 @@
 // of his rows, a handful of dates, thirty concepts), so a column keeps each
 // distinct value once and a code of 1 or 2 bytes per row, widening the codes
 // when the distinct values outgrow one byte. A column of more distinct values
-// than two bytes can tell apart keeps them plainly, one per row.
+// than two bytes can tell apart, or edited into many more than its rows
+// repeat, keeps them plainly, one per row.
 // Either way a value reads back exactly as it was stored.
 
 #include "ByteHeap.h"
@@ -12,6 +13,7 @@
 #include "data/FieldType.h"
 
 #include <QByteArrayView>
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -52,6 +54,18 @@ public:
         return heap_.get(unpack(plain_ ? values_.get(row) : dictionary_[codes_.get(row) - 1]));
     }
     void setBytes(std::uint32_t row, QByteArrayView value);
+    /// Bytes cells: the bytes of a row that is not null as text (UTF-8). A
+    /// distinct value is decoded once and shared by every row holding it.
+    QString text(std::uint32_t row) const;
+
+    /// Whether the column keeps codes: two rows then hold the same value
+    /// (to the bit, to the byte) exactly when they hold the same code.
+    bool coded() const { return !plain_; }
+    /// Coded columns: the code of a row, 0 for null.
+    std::uint32_t codeAt(std::uint32_t row) const { return codes_.get(row); }
+    /// Coded columns of numbers: the code of that number (its bits), 0 when
+    /// no row holds it.
+    std::uint32_t codeOfNumber(std::uint64_t bits) const;
 
     /// Memory held, allocated room included.
     std::size_t allocatedBytes() const;
@@ -81,9 +95,9 @@ private:
     /// The code of a value in the dictionary, 0 when it has none yet.
     std::uint32_t findNumber(std::uint64_t bits, std::size_t hash) const;
     std::uint32_t findBytes(QByteArrayView value, std::size_t hash) const;
-    /// Adds a value to the dictionary and returns its code; 0 when the column
-    /// turned plain instead.
-    std::uint32_t addToDictionary(std::uint64_t value, std::size_t hash);
+    /// Adds a value written to `row` to the dictionary and returns its code;
+    /// 0 when the column turned plain instead.
+    std::uint32_t addToDictionary(std::uint64_t value, std::size_t hash, std::uint32_t row);
     void rehash(std::size_t slotCount);
     void becomePlain();
     std::size_t hashOf(std::uint64_t dictionaryValue) const;
@@ -98,7 +112,8 @@ private:
     PackedArray codes_{1};
     std::vector<std::uint64_t> dictionary_;
     std::vector<std::uint32_t> slots_;
-    std::uint32_t lastCode_ = 0; // the code given last: a run of one value hashes nothing
+    std::uint32_t lastCode_ = 0;         // the code given last: a run of one value hashes nothing
+    mutable std::vector<QString> texts_; // by code - 1: the text of a value once read
 
     // Plain: a value per row and a bit per row that says it is not null.
     PackedArray values_;

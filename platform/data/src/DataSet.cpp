@@ -98,7 +98,7 @@ rtl::Variant DataSetCore::storedValue(std::uint32_t row, const TField& field) co
     case FieldType::FixedChar:
     case FieldType::WideString:
     case FieldType::Memo:
-        return rtl::Variant(QString::fromUtf8(store.bytes(row, col)));
+        return rtl::Variant(store.text(row, col));
     case FieldType::Unknown:
         break;
     }
@@ -213,6 +213,7 @@ void DataSetCore::resetRecords() {
     calcCache.clear();
     buffer.clear();
     modified.clear();
+    written.clear();
     bufferCalc.clear();
     cursor = -1;
     bof = eof = true;
@@ -360,6 +361,7 @@ void TDataSet::discardOpenState() {
     d.fields.removeDynamic();
     d.locateNames.clear();
     d.locateFields.clear();
+    d.locateTexts.clear();
     d.columnField.clear();
     d.requiredColumns.clear();
     d.calcFields.clear();
@@ -419,6 +421,7 @@ void TDataSet::bindStore() {
     d.store.reset(std::move(kinds));
     d.locateNames.clear();
     d.locateFields.clear();
+    d.locateTexts.clear();
     d.natural.clear();
     d.sorted.clear();
     d.filtered.clear();
@@ -557,6 +560,31 @@ rtl::Variant TDataSet::readValue(const TField& field) const {
     return d.storedValue(d.currentRow(), field);
 }
 
+bool TDataSet::readStoredNumber(const TField& field, double& value) const {
+    const DataSetCore& d = *d_;
+    if (field.Calculated() || d.calcFrame || d.state != TDataSetState::dsBrowse || !d.hasCurrent())
+        return false;
+    const std::uint32_t row = d.currentRow();
+    const int col = field.slot_;
+    if (d.store.kind(col) == CellKind::Double)
+        value = d.store.isNull(row, col) ? 0.0 : d.store.real(row, col);
+    else if (d.store.kind(col) == CellKind::Bytes || d.store.kind(col) == CellKind::Bool)
+        return false;
+    else
+        value = d.store.isNull(row, col) ? 0.0 : double(d.store.integer(row, col));
+    return true;
+}
+
+bool TDataSet::readStoredText(const TField& field, QString& value) const {
+    const DataSetCore& d = *d_;
+    if (field.Calculated() || d.calcFrame || d.state != TDataSetState::dsBrowse ||
+        !d.hasCurrent() || !isTextType(field.DataType()))
+        return false;
+    const std::uint32_t row = d.currentRow();
+    value = d.store.isNull(row, field.slot_) ? QString() : d.store.text(row, field.slot_);
+    return true;
+}
+
 void TDataSet::writeValue(const TField& field, const rtl::Variant& value) {
     checkActive();
     DataSetCore& d = *d_;
@@ -576,7 +604,10 @@ void TDataSet::writeValue(const TField& field, const rtl::Variant& value) {
     if (d.calcFrame || !d.editing())
         throw rtl::Exception(withName(notEditing));
     d.buffer[slot] = coerce(*this, field, value);
-    d.modified[slot] = true;
+    if (!d.modified[slot]) {
+        d.modified[slot] = true;
+        d.written.push_back(slot);
+    }
     d.bufferCalcValid = false;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@ public:
     const std::vector<rtl::Variant>* find(std::uint32_t row);
     void put(std::uint32_t row, std::vector<rtl::Variant> values);
     void erase(std::uint32_t row);
+    bool empty() const { return entries_.empty(); }
     void clear();
 
 private:
@@ -78,6 +80,7 @@ struct DataSetCore final : CellReader {
     // holds only the values written to it (modified), an insertion all of them.
     std::vector<rtl::Variant> buffer;
     std::vector<bool> modified;
+    std::vector<std::size_t> written; // the columns modified, in the order first written
     std::vector<rtl::Variant> bufferCalc;
     bool bufferCalcValid = false;
     bool inserting = false;
@@ -97,6 +100,7 @@ struct DataSetCore final : CellReader {
     // search repeated with the same list.
     QString locateNames;
     std::vector<const TField*> locateFields;
+    std::vector<std::pair<QString, QByteArray>> locateTexts; // text keys and their UTF-8
 
     std::vector<std::pair<int, std::function<void(const DataSetChange&)>>> observers;
     int nextObserverId = 1;
@@ -142,7 +146,7 @@ struct DataSetCore final : CellReader {
     /// leading key fields equal `keys`, for as many leading fields as `keys`
     /// gives.
     std::pair<std::size_t, std::size_t> keyRange(const std::vector<std::uint32_t>& rows,
-                                                 const std::vector<Cell>& keys) const;
+                                                 std::span<const Cell> keys) const;
     /// Where a record goes in `rows` (ordered by the current index): after its equals.
     std::size_t insertionPoint(const std::vector<std::uint32_t>& rows, std::uint32_t row) const;
 

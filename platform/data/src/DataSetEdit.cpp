@@ -36,6 +36,7 @@ void TDataSet::startInsert(bool append) {
     DataSetCore& d = *d_;
     d.buffer.assign(d.columnField.size(), rtl::Variant::null());
     d.modified.assign(d.columnField.size(), false);
+    d.written.clear();
     d.bufferCalc.clear();
     d.bufferCalcValid = false;
     d.inserting = true;
@@ -65,6 +66,7 @@ void TDataSet::Edit() {
     if (d.buffer.size() != d.columnField.size())
         d.buffer.resize(d.columnField.size());
     d.modified.assign(d.columnField.size(), false);
+    d.written.clear();
     d.bufferCalc.clear();
     d.bufferCalcValid = false;
     d.state = TDataSetState::dsEdit;
@@ -94,6 +96,7 @@ void TDataSet::Cancel() {
     d.inserting = false;
     d.buffer.clear();
     d.modified.clear();
+    d.written.clear();
     d.bufferCalc.clear();
 }
 
@@ -110,6 +113,7 @@ void TDataSet::postInsert() {
     d.inserting = false;
     d.buffer.clear();
     d.modified.clear();
+    d.written.clear();
     d.bufferCalc.clear();
 
     // Without an index, Insert puts the record before the current one.
@@ -154,20 +158,23 @@ void TDataSet::postEdit() {
         if (d.modified[c] && !(d.storedValue(row, *k.field) == d.buffer[c]))
             keyChanged = true;
     }
-    for (std::size_t i = 0; i < d.buffer.size(); ++i) {
-        // Only what changed is written, so that editing one amount of a
-        // record does not copy its texts again.
-        if (d.modified[i]) {
-            d.storeValue(row, int(i), d.buffer[i]);
-            d.buffer[i] = rtl::Variant();
-        }
+    // Only what was written is stored, so that editing one amount of a
+    // record does not copy its texts again; and only a written field the
+    // filter depends on can take the record out of the visible ones.
+    bool filterMayChange = false;
+    for (const std::size_t i : d.written) {
+        d.storeValue(row, int(i), d.buffer[i]);
+        d.buffer[i] = rtl::Variant();
+        filterMayChange = filterMayChange || (d.filter && d.filter->dependsOn(*d.columnField[i]));
     }
     d.state = TDataSetState::dsBrowse;
     d.modified.clear();
+    d.written.clear();
     d.bufferCalc.clear();
-    d.calcCache.erase(row);
+    if (!d.calcCache.empty())
+        d.calcCache.erase(row);
 
-    const bool visible = d.accepts(row);
+    const bool visible = !filterMayChange || d.accepts(row);
     if (!keyChanged && visible) {
         d.notify(DataSetChange::Updated, int(pos) + 1);
         moveTo(int(pos), false, false);

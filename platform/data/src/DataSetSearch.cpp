@@ -7,7 +7,11 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace data {
 
@@ -67,7 +71,7 @@ void DataSetCore::sortRows() {
 }
 
 std::pair<std::size_t, std::size_t> DataSetCore::keyRange(const std::vector<std::uint32_t>& rows,
-                                                          const std::vector<Cell>& keys) const {
+                                                          std::span<const Cell> keys) const {
     if (keys.empty())
         return {0, rows.size()};
     auto compareKey = [&](std::uint32_t row) {
@@ -79,6 +83,10 @@ std::pair<std::size_t, std::size_t> DataSetCore::keyRange(const std::vector<std:
         }
         return 0;
     };
+    // A view filtered on the same leading fields is all of one key: both
+    // ends equal to it settle the range without a search.
+    if (!rows.empty() && compareKey(rows.front()) == 0 && compareKey(rows.back()) == 0)
+        return {0, rows.size()};
     const auto lo = std::partition_point(rows.begin(), rows.end(),
                                          [&](std::uint32_t r) { return compareKey(r) < 0; });
     const auto hi =
@@ -259,16 +267,30 @@ bool TDataSet::Locate(const QString& keyFields, const std::vector<rtl::Variant>&
     const std::vector<const TField*>& fields = d.locateFields;
     const bool caseInsensitive = options.testFlag(loCaseInsensitive);
     const bool partial = options.testFlag(loPartialKey);
-    std::vector<Cell> keys;
-    keys.reserve(fields.size());
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        keys.push_back(detail::cellOf(keyValues[i], fields[i]->DataType()));
+    // A search of a few fields allocates nothing for its keys, and a text
+    // searched again (a contract on each of its rows) is converted once.
+    QVarLengthArray<Cell, 4> keys;
+    d.locateTexts.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const rtl::Variant& value = keyValues[i];
+        if (!isTextType(fields[i]->DataType()) || value.isEmptyOrNull()) {
+            keys.push_back(detail::cellOf(value, fields[i]->DataType()));
+            continue;
+        }
+        auto& [text, utf8] = d.locateTexts[i];
+        const QString key = value.toString();
+        if (text.isNull() || text != key) {
+            text = key;
+            utf8 = key.toUtf8();
+        }
+        keys.push_back(Cell::ofView(utf8));
+    }
 
     // The leading index fields among the searched ones narrow the records to
     // a range by binary search; inside it they need no comparing again where
     // the index compares as the search does.
-    std::vector<Cell> prefix;
-    std::vector<bool> settled(fields.size(), false);
+    QVarLengthArray<Cell, 4> prefix;
+    QVarLengthArray<bool, 4> settled(qsizetype(fields.size()), false);
     for (const auto& k : d.order) {
         const auto at = std::find(fields.begin(), fields.end(), k.field);
         if (at == fields.end())
@@ -281,13 +303,43 @@ bool TDataSet::Locate(const QString& keyFields, const std::vector<rtl::Variant>&
         prefix.push_back(key);
         settled[i] = settled[i] || !text || k.caseInsensitive == caseInsensitive;
     }
+    // An integer field whose column codes its values is compared by code, one
+    // small integer per record rather than a value read; a key no record
+    // holds ends the search at once.
+    QVarLengthArray<const detail::ColumnStore*, 4> byCode(qsizetype(fields.size()), nullptr);
+    QVarLengthArray<std::uint32_t, 4> codes(qsizetype(fields.size()), 0);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Cell& key = keys[qsizetype(i)];
+        if (settled[qsizetype(i)] || fields[i]->Calculated() || key.kind != Cell::Number ||
+            std::isnan(key.number))
+            continue;
+        const detail::ColumnStore& column = d.store.columnStore(storeColumnOf(*fields[i]));
+        const bool narrowInteger =
+            column.kind() == detail::CellKind::Int16 || column.kind() == detail::CellKind::Int32;
+        if (!column.coded() || !narrowInteger)
+            continue;
+        const double n = key.number;
+        if (n != std::trunc(n) || n < double(std::numeric_limits<std::int32_t>::min()) ||
+            n > double(std::numeric_limits<std::int32_t>::max()))
+            return false;
+        codes[qsizetype(i)] = column.codeOfNumber(std::uint64_t(std::int64_t(n)));
+        if (codes[qsizetype(i)] == 0)
+            return false;
+        byCode[qsizetype(i)] = &column;
+    }
+
     const auto& rows = d.view();
-    const auto [lo, hi] = d.keyRange(rows, prefix);
+    const auto [lo, hi] = d.keyRange(rows, std::span<const Cell>(prefix.data(), prefix.size()));
 
     auto matches = [&](std::uint32_t row) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (settled[i])
+            if (settled[qsizetype(i)])
                 continue;
+            if (byCode[qsizetype(i)]) {
+                if (byCode[qsizetype(i)]->codeAt(row) != codes[qsizetype(i)])
+                    return false;
+                continue;
+            }
             const Cell v = d.read(row, *fields[i]);
             const Cell& key = keys[i];
             if (key.kind == Cell::Null || v.kind == Cell::Null) {

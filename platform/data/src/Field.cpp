@@ -65,11 +65,43 @@ bool TField::IsNull() const {
     return Value().isEmptyOrNull();
 }
 
+namespace {
+
+// Fields of these types read as a float (AsFloat) or a date (AsDateTime)
+// exactly as their stored number; a currency rounds, a Boolean reads -1.
+bool readsAsStoredNumber(FieldType type) {
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString TField::AsString() const {
+    QString text;
+    if (dataSet_->readStoredText(*this, text))
+        return text;
     return Value().toString();
 }
 
 int TField::AsInteger() const {
+    // Only the integer types the int holds: a float rounds, a large one is
+    // checked against the range.
+    const FieldType t = DataType();
+    double stored = 0;
+    if ((t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::Word) &&
+        dataSet_->readStoredNumber(*this, stored))
+        return int(stored);
     const rtl::Variant v = Value();
     return v.isEmptyOrNull() ? 0 : v.toInt();
 }
@@ -80,11 +112,17 @@ std::int64_t TField::AsLargeInt() const {
 }
 
 double TField::AsFloat() const {
+    double stored = 0;
+    if (readsAsStoredNumber(DataType()) && dataSet_->readStoredNumber(*this, stored))
+        return stored;
     const rtl::Variant v = Value();
     return v.isEmptyOrNull() ? 0.0 : v.toDouble();
 }
 
 rtl::TDateTime TField::AsDateTime() const {
+    double stored = 0;
+    if (isDateTimeType(DataType()) && dataSet_->readStoredNumber(*this, stored))
+        return rtl::TDateTime(stored);
     const rtl::Variant v = Value();
     return v.isEmptyOrNull() ? rtl::TDateTime() : v.toDateTime();
 }

@@ -4,6 +4,8 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 
+#include <algorithm>
+
 namespace data::detail {
 
 namespace {
@@ -345,12 +347,31 @@ void collectEqualities(const FilterExpr::Node& n, std::vector<FilterExpr::Equali
         out.push_back({n.b.field, n.a.literal});
 }
 
+void collectFields(const FilterExpr::Node& n, std::vector<const TField*>& out) {
+    if (n.left)
+        collectFields(*n.left, out);
+    if (n.right)
+        collectFields(*n.right, out);
+    for (const Operand* o : {&n.a, &n.b}) {
+        if (o->field)
+            out.push_back(o->field);
+    }
+}
+
 } // namespace
 
 FilterExpr::FilterExpr(const QString& text, const TFields& fields, bool caseInsensitive,
                        const QString& dataSetName)
     : root_(Parser(text, fields, dataSetName).parse())
-    , caseInsensitive_(caseInsensitive) {}
+    , caseInsensitive_(caseInsensitive) {
+    collectFields(*root_, fields_);
+    readsCalculated_ = std::any_of(fields_.begin(), fields_.end(),
+                                   [](const TField* f) { return f->Calculated(); });
+}
+
+bool FilterExpr::dependsOn(const TField& field) const {
+    return readsCalculated_ || std::find(fields_.begin(), fields_.end(), &field) != fields_.end();
+}
 
 FilterExpr::~FilterExpr() = default;
 

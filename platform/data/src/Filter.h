@@ -51,12 +51,17 @@ public:
     };
     /// The comparisons joined by AND at the top of the expression.
     std::vector<Equality> requiredEqualities() const;
+    /// Whether what the filter says of a record may change when that field
+    /// of the record changes: it reads the field, or a calculated one.
+    bool dependsOn(const TField& field) const;
 
     struct Node;
 
 private:
     std::unique_ptr<Node> root_;
     bool caseInsensitive_;
+    std::vector<const TField*> fields_; // the fields the expression reads
+    bool readsCalculated_ = false;
 };
 
 } // namespace data::detail

@@ -8,6 +8,7 @@
 #include "data/FieldType.h"
 
 #include <QByteArrayView>
+#include <QString>
 
 #include <bit>
 #include <cstdint>
@@ -50,9 +51,13 @@ public:
     /// Bytes cells (text as UTF-8, blobs). A rewritten cell leaves its old
     /// bytes in the column until clear().
     QByteArrayView bytes(std::uint32_t row, int col) const { return column(col).bytes(row); }
+    /// The bytes of a Bytes cell as text (UTF-8).
+    QString text(std::uint32_t row, int col) const { return column(col).text(row); }
     void setBytes(std::uint32_t row, int col, const char* data, qsizetype length) {
         column(col).setBytes(row, QByteArrayView(data, length));
     }
+
+    const ColumnStore& columnStore(int col) const { return column(col); }
 
     /// Memory held by the rows, allocated capacity included.
     std::size_t allocatedBytes() const;

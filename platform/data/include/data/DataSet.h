@@ -218,6 +218,12 @@ protected:
 private:
     friend class TField;
     rtl::Variant readValue(const TField& field) const;
+    /// The current record's stored value of a field, without a variant, when
+    /// it is plainly there: browsing, a stored field, a record under the
+    /// cursor. Null reads as 0 and as an empty text. False in every other
+    /// case, where readValue answers.
+    bool readStoredNumber(const TField& field, double& value) const;
+    bool readStoredText(const TField& field, QString& value) const;
     void writeValue(const TField& field, const rtl::Variant& value);
     void checkBrowse();
     void moveTo(int position, bool bof, bool eof);
