@@ -24,6 +24,19 @@ TEST(DateTime, NegativeValuesKeepTheTimeOfDayForward) {
     EXPECT_EQ(fromQDateTime(QDateTime(QDate(1899, 12, 29), QTime(6, 0))).value(), -1.25);
 }
 
+TEST(DateTime, MonthOfEveryDayAgreesWithTheCalendar) {
+    // The month is computed without QDate; every day from 1600 to 2400, the
+    // days before day zero among them, must still fall in QDate's month.
+    const double from = fromQDate(QDate(1600, 1, 1)).value();
+    const double to = fromQDate(QDate(2400, 12, 31)).value();
+    for (double day = from; day <= to; ++day) {
+        for (const double time : {0.0, 0.75}) {
+            const TDateTime t(day < 0 ? day - time : day + time);
+            ASSERT_EQ(MonthOf(t), toQDate(t).month()) << t.value();
+        }
+    }
+}
+
 TEST(DateTime, RoundTripsThroughQDateTime) {
     const QDateTime qt(QDate(2024, 2, 29), QTime(13, 45, 30, 250));
     const TDateTime t = fromQDateTime(qt);

@@ -2,6 +2,7 @@
 
 #include "rtl/Exceptions.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace rtl {
@@ -11,6 +12,10 @@ namespace {
 // Julian day number of 30 December 1899, day 0 of TDateTime.
 constexpr qint64 kEpochJulianDay = 2415019;
 constexpr double kMsecPerDay = 86400000.0;
+// TDateTime's day of 1 January 1970, and the days either side of day zero
+// that std::chrono's calendar holds (its years end at 32767).
+constexpr qint64 kDaysTo1970 = 25569;
+constexpr double kCivilDays = 1e7;
 
 } // namespace
 
@@ -86,7 +91,13 @@ int YearOf(TDateTime date) {
     return toQDate(date).year();
 }
 int MonthOf(TDateTime date) {
-    return toQDate(date).month();
+    // The civil calendar's arithmetic, without QDate's calendar lookup: a
+    // grouping asks the month of every amount it adds up.
+    const double day = std::trunc(date.value());
+    if (std::fabs(day) > kCivilDays)
+        return toQDate(date).month();
+    const std::chrono::sys_days civil{std::chrono::days{qint64(day) - kDaysTo1970}};
+    return int(unsigned(std::chrono::year_month_day(civil).month()));
 }
 int DayOf(TDateTime date) {
     return toQDate(date).day();
