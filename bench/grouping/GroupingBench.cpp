@@ -1,18 +1,27 @@
-// The report command of the standard grouping on a generated SQLite database
-// of 2,000 employees, 30 concepts and twelve months with two payroll dates a
-// month (qti-gendb --employees 2000 --concepts 30 --months 12 --dates 2), for
-// company 1 over the year, after the query of the same period. In one run:
-//  - the bare aggregate statement run by the sqlite3 program on the same file,
-//    with the same parameter values (the reference);
+// The report command of the standard grouping for company 1 over 2024, after
+// the user's query of the same period, on a database of 2,000 employees, 30
+// concepts and twelve months with two payroll dates a month (qti-gendb
+// --employees 2000 --concepts 30 --months 12 --dates 2). In one run:
+//  - the bare aggregate statement run by the database's own program (sqlite3
+//    on the file, psql on the server) with the same parameter values: the
+//    reference;
 //  - the stages: the aggregate statement through the application server, the
-//    pivot into the month fields with the pension-fund lookups, preparing the
-//    template, the PDF export;
+//    pivot into the month fields with the pension-fund lookups (the grouping
+//    less the aggregate statement), preparing the template, the PDF export;
 //  - the whole report command (grouping, preparing, preview);
-// then the ratio of the whole command to the reference (target: at most 3)
-// and the peak resident memory.
-// Run: grouping_bench. The database is written on the first run (QTI_BENCH_DB
-// names another file). Each figure is the best of QTI_BENCH_RUNS runs (2).
+// then the targets (pivot at most 1.5 s, whole command at most 1.5 times the
+// reference, peak resident memory at most 400 MiB), each "met" or "NOT met",
+// and where the memory is held.
+//
+// Run: grouping_bench                        SQLite: the database is written
+//                                            on the first run (QTI_BENCH_DB
+//                                            names another file)
+//      grouping_bench --postgresql CONNINFO  PostgreSQL: a database loaded by
+//                                            qti-gendb with the sizes above;
+//                                            the password from PGPASSWORD
+// Each time is the best of QTI_BENCH_RUNS runs (2).
 
+#include "BareStatement.h"
 #include "Generator.h"
 #include "appserver/SDCOMConnection.h"
 #include "baseform/TQADBQbe.h"
@@ -25,14 +34,16 @@
 #include "rtl/Format.h"
 #include "vcl/Application.h"
 
+#include <libpq-fe.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -45,7 +56,16 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString databasePath() {
+constexpr double kPivotTarget = 1.5;   // seconds
+constexpr double kCommandTarget = 1.5; // times the bare statement
+constexpr double kMemoryTarget = 400;  // MiB
+
+[[noreturn]] void fail(const QString& message) {
+    std::fprintf(stderr, "grouping_bench: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+QString sqlitePath() {
     const char* env = std::getenv("QTI_BENCH_DB");
     return QString::fromLocal8Bit(env ? env : QTI_BENCH_DB);
 }
@@ -55,7 +75,7 @@ int runs() {
     return env ? std::max(1, std::atoi(env)) : 2;
 }
 
-void writeDatabaseOnce(const QString& path) {
+void writeSqliteOnce(const QString& path) {
     if (QFileInfo::exists(path))
         return;
     QDir().mkpath(QFileInfo(path).path());
@@ -67,6 +87,49 @@ void writeDatabaseOnce(const QString& path) {
     std::fprintf(stderr, "writing %s (2,000 employees, 30 concepts, 12 months, 2 dates)...\n",
                  qPrintable(path));
     gendb::writeSqlite(path, o);
+}
+
+// The application server's connection to the database of a libpq connection
+// string: its host, port, database and user; the password from PGPASSWORD,
+// as psql takes it, never from the string.
+appserver::ConnectionContext postgresContext(const QString& conninfo) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!options) {
+        const QString message = QString::fromUtf8(error ? error : "").trimmed();
+        PQfreemem(error);
+        fail(u"not a libpq connection string: "_s + message);
+    }
+    appserver::ConnectionContext context{u"postgresql"_s, {}, {}, {}, {}};
+    QString host;
+    QString port;
+    QString refused;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val || !*o->val)
+            continue;
+        const QByteArray keyword(o->keyword);
+        const QString value = QString::fromUtf8(o->val);
+        if (keyword == "host")
+            host = value;
+        else if (keyword == "port")
+            port = value;
+        else if (keyword == "dbname")
+            context.alias = value;
+        else if (keyword == "user")
+            context.user = value;
+        else
+            refused = QString::fromUtf8(keyword);
+    }
+    PQconninfoFree(options);
+    if (!refused.isEmpty())
+        fail(u"the connection string may name host, port, dbname and user only, not "_s + refused +
+             u" (the password comes from PGPASSWORD)"_s);
+    if (context.alias.isEmpty())
+        fail(u"the connection string names no dbname"_s);
+    const QString bracketed = host.contains(u':') ? u'[' + host + u']' : host;
+    context.server = port.isEmpty() ? host : bracketed + u':' + port;
+    context.password = qEnvironmentVariable("PGPASSWORD");
+    return context;
 }
 
 // Seconds of the best of `n` runs of `step`.
@@ -81,39 +144,28 @@ double best(int n, const std::function<void()>& step) {
     return fastest;
 }
 
-// The statement as the module sent it, its parameters given to the sqlite3
-// program as the application server binds them (dates as text).
-QString sqlite3Script(const data::SClientDataSet& q) {
-    QString script = u".output /dev/null\n"_s;
-    for (int i = 0; i < q.Params().Count(); ++i) {
-        const data::TParam& p = q.Params()[i];
-        const QString value =
-            p.DataType() == data::FieldType::DateTime
-                ? u"'"_s + rtl::FormatDateTime(u"yyyy-mm-dd hh:nn:ss"_s, p.AsDateTime()) + u'\''
-                : p.AsString();
-        script += u".parameter set :"_s + p.Name() + u' ' + value + u'\n';
-    }
-    return script + q.CommandText() + u";\n"_s;
-}
-
-double runSqlite3(const QString& database, const QString& script) {
-    QProcess sqlite3;
-    QElapsedTimer clock;
-    clock.start();
-    sqlite3.start(u"sqlite3"_s, {u"-readonly"_s, database});
-    sqlite3.write(script.toUtf8());
-    sqlite3.closeWriteChannel();
-    if (!sqlite3.waitForFinished(-1) || sqlite3.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", sqlite3.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return double(clock.nsecsElapsed()) / 1e9;
-}
-
-long peakKilobytes() {
+double peakMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// Bytes the heap has handed out and not taken back.
+double heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+double mib(double bytes) {
+    return bytes / (1024.0 * 1024.0);
+}
+
+const char* verdict(bool met) {
+    return met ? "met" : "NOT met";
+}
+
+void stage(const char* name, double seconds) {
+    std::printf("  %-52s %8.2f s\n", name, seconds);
 }
 
 } // namespace
@@ -122,13 +174,26 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString database = databasePath();
-    writeDatabaseOnce(database);
+    QCommandLineParser parser;
+    parser.addOption({u"postgresql"_s,
+                      u"Runs on the PostgreSQL database of this libpq connection string."_s,
+                      u"conninfo"_s});
+    parser.process(app);
+    const bool postgres = parser.isSet(u"postgresql"_s);
+    const QString conninfo = parser.value(u"postgresql"_s);
+    const QString database = postgres ? QString() : sqlitePath();
+    appserver::ConnectionContext context;
+    if (postgres) {
+        context = postgresContext(conninfo);
+    } else {
+        writeSqliteOnce(database);
+        context = {u"sqlite"_s, database, {}, {}, {}};
+    }
     const int n = runs();
 
     appserver::SDCOMConnection server;
     server.SetServerName(u"QNmVosel.QNmVoselDmr"_s);
-    server.SetConnectionContext({u"sqlite"_s, database, {}, {}, {}});
+    server.SetConnectionContext(context);
     Upararep::SustituirServidorRemoto(&server);
     Upararep::gStParEmp = u"1"_s;
     vcl::Application().CreateForm(DNmVosel::DtmNmVosel);
@@ -141,15 +206,24 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     form.DBQbe1->Ejecutar({});
-    std::printf("query: %d rows in %.2f s (the user's, before the report command)\n",
-                dm.QryPreno.RecordCount(), double(clock.nsecsElapsed()) / 1e9);
+    std::printf("%s: query of %d rows in %.2f s (the user's, before the report command)\n",
+                postgres ? "PostgreSQL" : "SQLite", dm.QryPreno.RecordCount(),
+                double(clock.nsecsElapsed()) / 1e9);
+    if (dm.QryPreno.RecordCount() == 0)
+        std::printf("  the database holds no amounts of company 1 in 2024: load it with qti-gendb "
+                    "--employees 2000 --concepts 30 --months 12 --dates 2\n");
 
     // The whole command first: it leaves the statement and its parameters in
     // QryAgrRepor for the stages and the reference.
     const double command = best(n, [&] { form.BitBtnReporte(&form); });
     const int lines = dm.CdsRptEstandar.RecordCount();
     const int aggregateRows = dm.QryAgrRepor.RecordCount();
-    const double reference = best(n, [&] { runSqlite3(database, sqlite3Script(dm.QryAgrRepor)); });
+    const double reference = best(n, [&] {
+        if (postgres)
+            bench::runWithPsql(conninfo, dm.QryAgrRepor);
+        else
+            bench::runWithSqlite3(database, dm.QryAgrRepor);
+    });
 
     const double aggregate = best(n, [&] {
         dm.QryAgrRepor.Close();
@@ -159,26 +233,42 @@ int main(int argc, char** argv) {
         dm.CdsRptEstandar.EmptyDataSet();
         dm.AgruparDatos(0, DNmVosel::gStTablaAcum, dm.QryPreno, dm.CdsRptEstandar);
     });
+    // The pages of the preview are held as well; these are a second set.
     reportkit::PreparedReport prepared;
+    const double heapBeforePages = heapInUse();
     const double preparing = best(n, [&] { prepared = dm.frxRptEstandar.PrepareReport(); });
+    const double pages = heapInUse() - heapBeforePages;
     QTemporaryDir dir;
     const double pdf = best(n, [&] {
         reportkit::exportPdf(prepared, dir.filePath(u"reporte.pdf"_s), dm.frxPDFExport);
     });
 
+    const double pivot = grouping - aggregate;
     std::printf("\nstandard grouping, company 1, 2024: %d aggregate rows, %d lines, %d pages\n",
                 aggregateRows, lines, prepared.pageCount());
-    std::printf("  %-52s %8.2f s\n", "bare aggregate statement (sqlite3 program)", reference);
-    std::printf("  %-52s %8.2f s\n", "aggregate statement (application server)", aggregate);
-    std::printf("  %-52s %8.2f s\n", "pivot with pension-fund lookups", grouping - aggregate);
-    std::printf("  %-52s %8.2f s\n", "preparing the template", preparing);
-    std::printf("  %-52s %8.2f s\n", "PDF export", pdf);
-    std::printf("  %-52s %8.2f s\n", "whole report command (grouping, preparing, preview)",
-                command);
+    stage(postgres ? "bare aggregate statement (psql program)"
+                   : "bare aggregate statement (sqlite3 program)",
+          reference);
+    stage("aggregate statement (application server)", aggregate);
+    stage("pivot with pension-fund lookups", pivot);
+    stage("preparing the template", preparing);
+    stage("PDF export", pdf);
+    stage("whole report command (grouping, preparing, preview)", command);
+    std::printf("  pivot: %.2f us an aggregate row, lookups included (target at most %.1f s: %s)\n",
+                aggregateRows > 0 ? pivot * 1e6 / aggregateRows : 0.0, kPivotTarget,
+                verdict(pivot <= kPivotTarget));
     const double ratio = command / reference;
-    std::printf("  whole command / bare statement: %.2f (target at most 3: %s)\n", ratio,
-                ratio <= 3 ? "met" : "NOT met");
-    std::printf("  peak resident memory: %.0f MiB\n", double(peakKilobytes()) / 1024);
+    std::printf("  whole command / bare statement: %.2f (target at most %.1f: %s)\n", ratio,
+                kCommandTarget, verdict(ratio <= kCommandTarget));
+    const double peak = peakMiB();
+    std::printf("  peak resident memory: %.0f MiB (target at most %.0f MiB: %s)\n", peak,
+                kMemoryTarget, verdict(peak <= kMemoryTarget));
+    std::printf(
+        "  held at the end: user's query %.0f MiB, aggregate rows %.0f MiB, lines %.0f MiB, "
+        "a set of prepared pages about %.0f MiB (two are held: the preview's and this "
+        "benchmark's)\n",
+        mib(double(dm.QryPreno.StorageBytes())), mib(double(dm.QryAgrRepor.StorageBytes())),
+        mib(double(dm.CdsRptEstandar.StorageBytes())), mib(pages));
 
     vcl::FreeAndNil(UNmVosel::FrmNmVosel);
     vcl::FreeAndNil(DNmVosel::DtmNmVosel);
