@@ -67,6 +67,11 @@ Connection::Connection(const KeywordValues& keywordValues, bool expandDbname) {
     conn_ = PQconnectdbParams(keywords.data(), values.data(), expandDbname ? 1 : 0);
     if (!conn_)
         throw rtl::Exception(QStringLiteral("libpq: sin memoria para la conexión"));
+    // The server's notices and warnings (libpq prints them on standard error
+    // as they come) are for its administrator, not for the report's user:
+    // what fails reaches the user as an error, with a sentence of its own.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     if (PQstatus(conn_) != CONNECTION_OK) {
         QByteArray message = QByteArray(PQerrorMessage(conn_)).trimmed();
         PQfinish(conn_);
@@ -119,6 +124,25 @@ void Connection::sendRowByRow(const QByteArray& sql, const Parameters& parameter
     const ParamArrays arrays(parameters);
     if (!PQsendQueryParams(conn_, sql.constData(), parameters.count(), parameters.types.data(),
                            arrays.values.data(), arrays.lengths.data(), arrays.formats.data(), 0))
+        throw rtl::Exception(errorMessage());
+    rowsPending_ = true;
+    PQsetSingleRowMode(conn_);
+}
+
+void Connection::prepare(const QByteArray& name, const QByteArray& sql,
+                         const std::vector<Oid>& types) {
+    drain();
+    Result result(
+        PQprepare(conn_, name.constData(), sql.constData(), int(types.size()), types.data()));
+    if (!result || result.status() != PGRES_COMMAND_OK)
+        failWith(std::move(result));
+}
+
+void Connection::sendPreparedRowByRow(const QByteArray& name, const Parameters& parameters) {
+    drain();
+    const ParamArrays arrays(parameters);
+    if (!PQsendQueryPrepared(conn_, name.constData(), parameters.count(), arrays.values.data(),
+                             arrays.lengths.data(), arrays.formats.data(), 0))
         throw rtl::Exception(errorMessage());
     rowsPending_ = true;
     PQsetSingleRowMode(conn_);
