@@ -129,6 +129,25 @@ void Connection::sendRowByRow(const QByteArray& sql, const Parameters& parameter
     PQsetSingleRowMode(conn_);
 }
 
+void Connection::prepare(const QByteArray& name, const QByteArray& sql,
+                         const std::vector<Oid>& types) {
+    drain();
+    Result result(
+        PQprepare(conn_, name.constData(), sql.constData(), int(types.size()), types.data()));
+    if (!result || result.status() != PGRES_COMMAND_OK)
+        failWith(std::move(result));
+}
+
+void Connection::sendPreparedRowByRow(const QByteArray& name, const Parameters& parameters) {
+    drain();
+    const ParamArrays arrays(parameters);
+    if (!PQsendQueryPrepared(conn_, name.constData(), parameters.count(), arrays.values.data(),
+                             arrays.lengths.data(), arrays.formats.data(), 0))
+        throw rtl::Exception(errorMessage());
+    rowsPending_ = true;
+    PQsetSingleRowMode(conn_);
+}
+
 Result Connection::nextRow() {
     if (!rowsPending_)
         return Result();

@@ -63,10 +63,11 @@ QString Database::errorMessage() const {
     return QString::fromUtf8(sqlite3_errmsg(db_));
 }
 
-Statement::Statement(Database& db, QByteArrayView utf8Sql)
+Statement::Statement(Database& db, QByteArrayView utf8Sql, Use use)
     : db_(db.handle()) {
     const char* tail = nullptr;
-    check(sqlite3_prepare_v2(db_, utf8Sql.data(), int(utf8Sql.size()), &stmt_, &tail));
+    const unsigned flags = use == Use::Kept ? SQLITE_PREPARE_PERSISTENT : 0;
+    check(sqlite3_prepare_v3(db_, utf8Sql.data(), int(utf8Sql.size()), flags, &stmt_, &tail));
     if (!stmt_)
         throw rtl::Exception(QStringLiteral("La consulta no tiene ninguna sentencia"));
     // A second statement after the first would be silently ignored by SQLite;
@@ -126,6 +127,10 @@ bool Statement::step() {
 
 void Statement::reset() {
     sqlite3_reset(stmt_);
+}
+
+void Statement::clearBindings() {
+    sqlite3_clear_bindings(stmt_);
 }
 
 } // namespace appserver::sqlite

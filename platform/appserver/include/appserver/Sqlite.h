@@ -61,7 +61,12 @@ private:
 /// text, or one with a second statement after the first, is refused.
 class Statement {
 public:
-    Statement(Database& db, QByteArrayView utf8Sql);
+    enum class Use {
+        Once, // run and finalized
+        Kept, // kept to run again: SQLite then plans its memory for a long life
+    };
+
+    Statement(Database& db, QByteArrayView utf8Sql, Use use = Use::Once);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -79,8 +84,12 @@ public:
 
     /// Advances to the next row: true when there is one, false at the end.
     bool step();
-    /// Back to before the first row, keeping the bound values.
+    /// Back to before the first row, keeping the bound values; ends the read
+    /// the statement holds. Never throws (the error it reports again is the
+    /// one step() already threw).
     void reset();
+    /// Every parameter back to null.
+    void clearBindings();
 
     int columnCount() const { return sqlite3_column_count(stmt_); }
     const char* columnName(int column) const { return sqlite3_column_name(stmt_, column); }
