@@ -93,10 +93,9 @@ void TPlantillaEstandar::AgregarEncabezadoEmpleado() {
     };
     // The outline entry joins the two texts as they stand.
     b.outlineText = Celda(QStringLiteral("COD_EMPL")) + Celda(QStringLiteral("NRO_CONT"));
-    // The frame follows the band's bottom: when a line of the block grows,
-    // the lines below it, the heading row and the frame's bottom move down
-    // together.
-    b.addRectangle(QStringLiteral("RctEmpleado"), 0, 0, 260.4, 12).stretchToBand = true;
+    // When a line of the block grows, the lines below it and the heading row
+    // move down, and the frame's bottom with them.
+    b.addRectangle(QStringLiteral("RctEmpleado"), 0, 0, 260.4, 12).encloses = true;
 
     // Each line of the block is a row of cells. Names wrap inside their cell
     // and the row grows; codes, amounts and dates stay on one line, in a

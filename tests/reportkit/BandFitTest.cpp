@@ -22,6 +22,11 @@ FitInput inRow(FitInput f, int row) {
     return f;
 }
 
+FitInput enclosing(FitInput f) {
+    f.encloses = true;
+    return f;
+}
+
 struct Case {
     const char* name;
     std::vector<FitInput> objects;
@@ -123,21 +128,26 @@ TEST(BandFit, GrowsShiftsAndStretchesByTheRules) {
          {0, 0, 8},
          {7, 7, 2},
          10},
-        // The frame of a block stretches with its band as lines below it
-        // move the band's bottom down.
-        {"a frame keeps its distance to the band's bottom",
-         {[] {
-              FitInput frame = box(0, 0, 260.4, 12);
-              frame.stretchToBand = true;
-              return frame;
-          }(),
-          inRow(box(0, 8, 39, 4, 7.4, true), 3), inRow(box(39, 8, 34, 4), 3),
-          inRow(box(39, 13, 17, 6), 4)},
+        // The frame of a block follows its last line down, and the heading
+        // row below the frame moves as far.
+        {"a frame follows what it encloses",
+         {enclosing(box(0, 0, 260.4, 12)), inRow(box(0, 8, 39, 4, 7.4, true), 3),
+          inRow(box(39, 8, 34, 4), 3), inRow(box(39, 13, 17, 6), 4)},
          19,
          true,
          {0, 8, 8, 16.4},
          {15.4, 7.4, 7.4, 6},
          22.4},
+        // Room below the frame's last line in the band: the band grows by
+        // less than the line, the frame as much as the line, keeping the
+        // 0.6 mm it had below it.
+        {"a frame keeps its margin where the band has room",
+         {enclosing(box(0, 0.3, 269, 13.5)), box(0, 9.5, 70, 3.7, 6.1, true)},
+         14.3,
+         true,
+         {0.3, 9.5},
+         {15.9, 6.1},
+         16.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

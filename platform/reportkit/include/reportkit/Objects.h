@@ -73,6 +73,10 @@ public:
     /// all move down together and end at the bottom of the tallest, so they
     /// keep one top and one height. Meant for cells of one design top.
     int row = 0;
+    /// A frame around the objects designed inside its box: when they grow or
+    /// move down, its bottom follows the lowest of them at the distance the
+    /// design gives, and what lies below the frame moves with it.
+    bool encloses = false;
 
 protected:
     ReportObject(Kind kind, Band& band, QString name);

@@ -475,6 +475,7 @@ BandLayout BandRenderer::layoutBand(const Band& band) {
         fi.stretchToBand = o->stretchToBand;
         fi.shift = o->shiftMode;
         fi.row = o->row;
+        fi.encloses = o->encloses;
         switch (o->kind()) {
         case ReportObject::Kind::Text: {
             const auto& t = static_cast<const TextObject&>(*o);

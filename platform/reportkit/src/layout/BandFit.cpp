@@ -14,6 +14,22 @@ bool overlapsHorizontally(const FitInput& a, const FitInput& b) {
     return a.left < b.left + b.width - eps && b.left < a.left + a.width - eps;
 }
 
+bool inside(const FitInput& inner, const FitInput& outer) {
+    return inner.left >= outer.left - eps &&
+           inner.left + inner.width <= outer.left + outer.width + eps &&
+           inner.top >= outer.top - eps &&
+           inner.top + inner.height <= outer.top + outer.height + eps;
+}
+
+// Where an object comes in the order of placing: by its top, a frame by its
+// bottom (after what it encloses); of one such place, what ends first (a
+// rule on a row's top lies above it).
+bool placedBefore(const FitInput& x, const FitInput& y) {
+    const double kx = x.encloses ? x.top + x.height : x.top;
+    const double ky = y.encloses ? y.top + y.height : y.top;
+    return kx != ky ? kx < ky : x.top + x.height < y.top + y.height;
+}
+
 } // namespace
 
 FitResult fitBand(std::span<const FitInput> objects, double bandHeight, bool bandCanGrow) {
@@ -28,13 +44,11 @@ FitResult fitBand(std::span<const FitInput> objects, double bandHeight, bool ban
         moves = moves || grows || o.row > 0;
     }
     if (moves) {
-        // Shifts build up from the top: objects by design top, and of one
-        // top those that end first (a rule on a row's top lies above it).
+        // Shifts build up from the top.
         std::vector<std::size_t> order(n);
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            const FitInput &x = objects[a], &y = objects[b];
-            return x.top != y.top ? x.top < y.top : x.top + x.height < y.top + y.height;
+            return placedBefore(objects[a], objects[b]);
         });
         std::vector<bool> placed(n, false);
         // What an object moves down by on its own: below the objects placed.
@@ -74,9 +88,20 @@ FitResult fitBand(std::span<const FitInput> objects, double bandHeight, bool ban
                 shift = std::max(shift, ownShift(j));
             for (const std::size_t j : members)
                 bottom = std::max(bottom, objects[j].top + shift + r.objects[j].height);
+            if (objects[i].encloses) {
+                const FitInput& frame = objects[i];
+                for (std::size_t j = 0; j < n; ++j) {
+                    if (j == i || !placed[j] || !inside(objects[j], frame))
+                        continue;
+                    const FitOutput& held = r.objects[j];
+                    const double margin =
+                        frame.top + frame.height - (objects[j].top + objects[j].height);
+                    bottom = std::max(bottom, held.top + held.height + margin);
+                }
+            }
             for (const std::size_t j : members) {
                 r.objects[j].top = objects[j].top + shift;
-                if (row > 0)
+                if (row > 0 || objects[j].encloses)
                     r.objects[j].height = bottom - r.objects[j].top;
                 placed[j] = true;
             }

@@ -14,7 +14,8 @@ struct FitInput {
     bool canGrow = false;
     bool stretchToBand = false;
     ShiftMode shift = ShiftMode::WhenOverlapped;
-    int row = 0; // objects with one row number above 0 are one row
+    int row = 0;           // objects with one row number above 0 are one row
+    bool encloses = false; // a frame around the objects designed inside it
 };
 
 struct FitOutput {
@@ -33,9 +34,12 @@ struct FitResult {
 /// WhenOverlapped, overlap it horizontally. The objects of a row move down
 /// together, by the largest shift any of them gets on its own, and end at
 /// the lowest bottom any of them reaches, so that the cells of a line keep
-/// one top and one height; what lies below a row moves by its growth. A band
-/// that can grow ends below its lowest object; then objects that stretch to
-/// the band keep their bottom's distance to the band's bottom.
+/// one top and one height; what lies below a row moves by its growth. A
+/// frame that encloses keeps the distance of its bottom to the lowest bottom
+/// of the objects designed inside it, and what lies below it moves by its
+/// growth. A band that can grow ends below its lowest object; then objects
+/// that stretch to the band keep their bottom's distance to the band's
+/// bottom.
 FitResult fitBand(std::span<const FitInput> objects, double bandHeight, bool bandCanGrow);
 
 /// Where bands go on a page: the space between the top of the body and the
