@@ -1,6 +1,7 @@
 #include "BandFit.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 namespace reportkit::layout {
@@ -19,39 +20,66 @@ FitResult fitBand(std::span<const FitInput> objects, double bandHeight, bool ban
     const std::size_t n = objects.size();
     FitResult r;
     r.objects.resize(n);
-    std::vector<double> grow(n, 0.0);
-    bool anyGrew = false;
+    bool moves = false; // something grows, or a row evens out its cells
     for (std::size_t i = 0; i < n; ++i) {
         const FitInput& o = objects[i];
-        if (o.canGrow && o.needed > o.height + eps) {
-            grow[i] = o.needed - o.height;
-            anyGrew = true;
-        }
-        r.objects[i] = {o.top, o.height + grow[i]};
+        const bool grows = o.canGrow && o.needed > o.height + eps;
+        r.objects[i] = {o.top, grows ? o.needed : o.height};
+        moves = moves || grows || o.row > 0;
     }
-    if (anyGrew) {
-        // Shifts build up from the top: visit objects by design top.
+    if (moves) {
+        // Shifts build up from the top: objects by design top, and of one
+        // top those that end first (a rule on a row's top lies above it).
         std::vector<std::size_t> order(n);
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return objects[a].top < objects[b].top;
+            const FitInput &x = objects[a], &y = objects[b];
+            return x.top != y.top ? x.top < y.top : x.top + x.height < y.top + y.height;
         });
-        std::vector<double> shift(n, 0.0);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t i = order[k];
+        std::vector<bool> placed(n, false);
+        // What an object moves down by on its own: below the objects placed.
+        const auto ownShift = [&](std::size_t i) {
             const FitInput& o = objects[i];
+            double shift = 0;
             if (o.shift == ShiftMode::Never)
-                continue;
-            for (std::size_t m = 0; m < k; ++m) {
-                const std::size_t a = order[m];
+                return shift;
+            for (std::size_t a = 0; a < n; ++a) {
                 const FitInput& above = objects[a];
-                if (above.top + above.height > o.top + eps)
+                if (!placed[a] || above.top + above.height > o.top + eps)
                     continue;
                 if (o.shift == ShiftMode::WhenOverlapped && !overlapsHorizontally(above, o))
                     continue;
-                shift[i] = std::max(shift[i], shift[a] + grow[a]);
+                const FitOutput& moved = r.objects[a];
+                shift = std::max(shift, moved.top + moved.height - (above.top + above.height));
             }
-            r.objects[i].top += shift[i];
+            return shift;
+        };
+        // A row is placed at its last member in that order, when every object
+        // above any member is.
+        std::map<int, std::size_t> lastOfRow;
+        for (const std::size_t i : order)
+            if (objects[i].row > 0)
+                lastOfRow[objects[i].row] = i;
+        std::vector<std::size_t> members;
+        for (const std::size_t i : order) {
+            const int row = objects[i].row;
+            if (row > 0 && lastOfRow[row] != i)
+                continue;
+            members.clear();
+            for (std::size_t j = 0; j < n; ++j)
+                if (j == i || (row > 0 && objects[j].row == row))
+                    members.push_back(j);
+            double shift = 0, bottom = 0;
+            for (const std::size_t j : members)
+                shift = std::max(shift, ownShift(j));
+            for (const std::size_t j : members)
+                bottom = std::max(bottom, objects[j].top + shift + r.objects[j].height);
+            for (const std::size_t j : members) {
+                r.objects[j].top = objects[j].top + shift;
+                if (row > 0)
+                    r.objects[j].height = bottom - r.objects[j].top;
+                placed[j] = true;
+            }
         }
     }
     double height = bandHeight;
