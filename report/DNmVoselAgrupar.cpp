@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace DNmVosel {
 
@@ -58,9 +59,16 @@ void agregarCampos(data::TDataSet& ds, std::initializer_list<Campo> campos) {
     }
 }
 
+// The twelve month fields close the field list of every grouped data set
+// (agregarCampos puts them last): a new line reaches them by position rather
+// than by twelve searches of the list by name.
 void mesesEnCero(data::TDataSet& ds) {
-    for (int i = 1; i <= 12; ++i)
-        ds.FieldByName(CampoMes(i)).SetAsFloat(0);
+    const int primero = ds.FieldCount() - 12;
+    for (int i = 1; i <= 12; ++i) {
+        data::TField& campo = ds.Fields()[primero + i - 1];
+        Q_ASSERT(campo.FieldName() == CampoMes(i));
+        campo.SetAsFloat(0);
+    }
 }
 
 // What sets the four key groupings apart: the key and name columns of the
@@ -116,14 +124,15 @@ QString entreComillas(const QString& valor) {
 // The window's pending messages are handled at every point of the loop where
 // the user may have acted, but at most once every few milliseconds: often
 // enough to keep the window responsive, while a pump at each of the several
-// points of every row would cost as much as the grouping itself.
+// points of every row would cost as much as the grouping itself. The clock
+// itself is read only at every few points, which are microseconds apart.
 // A stop request (the module is being unloaded) is served at once: the pump
 // then ends the grouping.
 class BombaMensajes {
 public:
     void operator()() {
-        if (ultima_.isValid() && ultima_.elapsed() < kIntervaloMs &&
-            !vcl::Application().Terminated())
+        if (ultima_.isValid() && !vcl::Application().Terminated() &&
+            (++puntos_ % kPuntosPorLectura != 0 || ultima_.elapsed() < kIntervaloMs))
             return;
         vcl::Application().ProcessMessages();
         ultima_.start();
@@ -131,7 +140,57 @@ public:
 
 private:
     static constexpr qint64 kIntervaloMs = 10;
+    static constexpr unsigned kPuntosPorLectura = 16;
     QElapsedTimer ultima_;
+    unsigned puntos_ = 0;
+};
+
+// The target's field of each column of the aggregate, found by name the first
+// time a new line needs it, so that a column the target lacks still fails at
+// the column it stands at.
+class CamposDestino {
+public:
+    CamposDestino(const data::TDataSet& origen, data::TDataSet& destino)
+        : origen_(origen)
+        , destino_(destino)
+        , campos_(std::size_t(origen.FieldCount()), nullptr) {}
+
+    data::TField& operator[](int columna) {
+        data::TField*& campo = campos_[std::size_t(columna)];
+        if (!campo)
+            campo = &destino_.FieldByName(origen_.Fields()[columna].FieldName());
+        return *campo;
+    }
+
+private:
+    const data::TDataSet& origen_;
+    data::TDataSet& destino_;
+    std::vector<data::TField*> campos_;
+};
+
+// The contract as the line keeps it (trimmed) and the filter text of an
+// employee and contract, made again only when a row names another pair than
+// the row before: the same pair gives the same texts.
+class FiltroEmpleado {
+public:
+    void operator()(double empleado, const QString& contrato) {
+        if (!texto_.isNull() && empleado == empleado_ && contrato == contrato_)
+            return;
+        contratoLinea_ = rtl::Trim(contrato);
+        texto_ = QStringLiteral("(COD_EMPL = ") + numeroFiltro(empleado) + QStringLiteral(") ") +
+                 QStringLiteral(" AND (NRO_CONT = ") + entreComillas(contratoLinea_) +
+                 QStringLiteral(") ");
+        empleado_ = empleado;
+        contrato_ = contrato;
+    }
+    const QString& texto() const { return texto_; }
+    const QString& contratoLinea() const { return contratoLinea_; }
+
+private:
+    double empleado_ = 0;
+    QString contrato_;
+    QString contratoLinea_;
+    QString texto_;
 };
 
 // The closing actions of a grouping, on every exit: a line left half-made by
@@ -397,8 +456,11 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
         const data::TField& codEmpl = QryAgrRepor.FieldByName(QStringLiteral("COD_EMPL"));
         const data::TField& nroCont = QryAgrRepor.FieldByName(QStringLiteral("NRO_CONT"));
         const data::TField& indActi = QryAgrRepor.FieldByName(QStringLiteral("IND_ACTI"));
+        const data::TField* fecDeja = QryAgrRepor.FindField(QStringLiteral("FEC_DEJA"));
         data::TField& nomEnti = pCdsAgr.FieldByName(QStringLiteral("NOM_ENTI"));
         const QString campos = QStringLiteral("COD_EMPL;NRO_CONT;COD_CONC");
+        CamposDestino destino(QryAgrRepor, pCdsAgr);
+        FiltroEmpleado filtro;
         while (!QryAgrRepor.Eof()) {
             bombearMensajes();
             const rtl::TDateTime fecha = fecAcum.AsDateTime();
@@ -407,10 +469,9 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
             // The line keeps the contract trimmed, so it is found by the
             // trimmed value; the lookup gets the server's own.
             const QString contrato = nroCont.AsString();
-            const QString contratoLinea = rtl::Trim(contrato);
-            pCdsAgr.SetFilter(QStringLiteral("(COD_EMPL = ") + numeroFiltro(empleado) +
-                              QStringLiteral(") ") + QStringLiteral(" AND (NRO_CONT = ") +
-                              entreComillas(contratoLinea) + QStringLiteral(") "));
+            filtro(empleado, contrato);
+            const QString& contratoLinea = filtro.contratoLinea();
+            pCdsAgr.SetFilter(filtro.texto());
             pCdsAgr.SetFiltered(true);
             if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contratoLinea),
                                         rtl::Variant(codConc.AsInteger())})) {
@@ -441,17 +502,15 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
                     if (&columna == &valAcum) {
                         mes.SetAsFloat(columna.AsFloat());
                     } else if (&columna == &fecAcum) {
-                        pCdsAgr.FieldByName(columna.FieldName())
-                            .SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
-                    } else if (columna.FieldName().compare(u"FEC_DEJA", Qt::CaseInsensitive) == 0) {
+                        destino[c].SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
+                    } else if (&columna == fecDeja) {
                         // A leaving date only for an inactive contract; null stays null.
                         if (inactivo)
-                            pCdsAgr.FieldByName(columna.FieldName()).SetValue(columna.Value());
+                            destino[c].SetValue(columna.Value());
                     } else if (data::isTextType(columna.DataType())) {
-                        pCdsAgr.FieldByName(columna.FieldName())
-                            .SetAsString(rtl::Trim(columna.AsString()));
+                        destino[c].SetAsString(rtl::Trim(columna.AsString()));
                     } else {
-                        pCdsAgr.FieldByName(columna.FieldName()).SetValue(columna.Value());
+                        destino[c].SetValue(columna.Value());
                     }
                     bombearMensajes();
                 }
@@ -469,6 +528,7 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
     const QString campos = texto(a.campoClave) + QStringLiteral(";COD_CONC");
     // The cost centre's key is a number, the others texts.
     const bool claveNumerica = !data::isTextType(clave.DataType());
+    CamposDestino destino(QryAgrRepor, pCdsAgr);
     while (!QryAgrRepor.Eof()) {
         bombearMensajes();
         const rtl::TDateTime fecha = fecAcum.AsDateTime();
@@ -486,10 +546,9 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
                 if (&columna == &valAcum)
                     mes.SetAsFloat(columna.AsFloat());
                 else if (&columna == &fecAcum)
-                    pCdsAgr.FieldByName(columna.FieldName())
-                        .SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
+                    destino[c].SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
                 else
-                    pCdsAgr.FieldByName(columna.FieldName()).SetValue(columna.Value());
+                    destino[c].SetValue(columna.Value());
             }
             pCdsAgr.Post();
         }

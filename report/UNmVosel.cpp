@@ -12,6 +12,7 @@
 #include "reportkit/PreviewWindow.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
+#include "rtl/MessageValue.h"
 #include "shared/AbrirConsulta.h"
 #include "shared/UGnLibre.h"
 #include "vcl/Controls.h"
@@ -424,7 +425,9 @@ void LlenarMeses(DNmVosel::TArInMeses& pArInMeses, rtl::TDateTime pDtInicio,
     rtl::TDateTime cursor = UGnLibre::PrimerDiaMes(pDtInicio);
     for (int n = 1; n <= meses; ++n) {
         pArInMeses[n] = rtl::MonthOf(cursor);
-        cursor = UGnLibre::SumaAFecha(1, u'M', cursor, false);
+        // No step past the last month: after December 9999 there is no date.
+        if (n < meses)
+            cursor = UGnLibre::SumaAFecha(1, u'M', cursor, false);
     }
 }
 
@@ -546,7 +549,7 @@ bool TFrmNmVosel::VerificaArchivoFirmas(const QString& pStNomArch) {
         bytes = archivo.readAll();
     if (archivo.error() != QFileDevice::NoError)
         throw rtl::Exception(QStringLiteral("No se pudo leer el archivo de firmas %1: %2")
-                                 .arg(pStNomArch, archivo.errorString()));
+                                 .arg(rtl::MessageValue(pStNomArch), archivo.errorString()));
     QStringDecoder sistema(QStringConverter::System);
     QString texto = sistema.decode(bytes);
     if (sistema.hasError())

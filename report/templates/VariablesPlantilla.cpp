@@ -1,5 +1,6 @@
 #include "report/templates/VariablesPlantilla.h"
 
+#include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "shared/UGnLibre.h"
 
@@ -9,9 +10,13 @@ namespace Plantillas {
 
 namespace {
 
-// Heading of month column k (1 to 12) of a period that starts on `inicio`.
+// Heading of month column k (1 to 12) of a period that starts on `inicio`;
+// empty for a column after December 9999, a month no date can name (the
+// column holds no amounts: the period ends before it).
 QString encabezadoMes(rtl::TDateTime inicio, int k) {
     const rtl::TDateTime d1 = UGnLibre::PrimerDiaMes(inicio);
+    if (rtl::YearOf(d1) * 12 + rtl::MonthOf(d1) + (k - 1) > 9999 * 12 + 12)
+        return QString();
     const rtl::TDateTime dk =
         k == 1 ? d1 : UGnLibre::SumaAFecha(std::int16_t(k - 1), u'M', d1, false);
     return rtl::UpperCase(rtl::FormatDateTime(QStringLiteral("MMM"), dk) + QChar(13) +

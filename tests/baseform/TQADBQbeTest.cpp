@@ -221,6 +221,21 @@ TEST_F(TQADBQbeTest, ValuesAreReadByTheFieldsTypeOrRefusedInSpanish) {
          {u"NOMBRE"_s, TOperadorQbe::Igual, u"x"_s, {}},
          {},
          u"El campo \"NOMBRE\" no se puede consultar"_s},
+        // A 120,000-character value made a 120,074-character message, and an
+        // escape sequence in it went to the terminal as it was.
+        {"a long value is quoted short",
+         {u"COD_CONC"_s, TOperadorQbe::Igual, QString(120000, u'9') + u"x"_s, {}},
+         {},
+         u"El valor \""_s + QString(79, u'9') +
+             u"…\" no es un número entero válido para el campo Concepto"_s},
+        {"control characters are shown escaped",
+         {u"COD_CONC"_s, TOperadorQbe::Igual, u"1\x1b[2J\n2"_s, {}},
+         {},
+         u"El valor \"1\\x1B[2J\\n2\" no es un número entero válido para el campo Concepto"_s},
+        {"so is a field name",
+         {u"\x1b]0;titulo\x07"_s, TOperadorQbe::Igual, u"1"_s, {}},
+         {},
+         u"El campo \"\\x1B]0;titulo\\x07\" no se puede consultar"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -305,3 +305,52 @@ TEST(SClientDataSet, KeepsEveryValueOfALargeResult) {
     }
     EXPECT_EQ(r, 20000);
 }
+
+TEST(SClientDataSet, AValueTheDatabaseHoldsWronglyNamesItsColumnAndWhatToDo) {
+    // SQLite keeps any value in any column: a text in an amount column gave
+    // "'abc' is not a valid value for field 'val_acum' of type ftFloat".
+    struct Case {
+        const char* why;
+        FieldType fieldType;
+        rtl::Variant sent;
+        QString message;
+    };
+    const QString fix = QStringLiteral(
+        "Corrija ese dato en la base de datos (o pida que lo corrijan) y vuelva a consultar.");
+    const Case cases[] = {
+        {"a text for an amount", FieldType::Float, rtl::Variant(QStringLiteral("abc")),
+         QStringLiteral("La base de datos tiene en la columna VAL_ACUM el valor 'abc', que no es "
+                        "un número. ") +
+             fix},
+        {"a number too large for a small integer", FieldType::SmallInt, rtl::Variant(70000),
+         QStringLiteral("La base de datos tiene en la columna VAL_ACUM el valor '70000', que no "
+                        "es un número entero entre -32768 y 32767. ") +
+             fix},
+        {"a text for a date", FieldType::DateTime, rtl::Variant(QStringLiteral("ayer")),
+         QStringLiteral("La base de datos tiene en la columna VAL_ACUM el valor 'ayer', que no "
+                        "es una fecha. ") +
+             fix},
+        {"a long text with escape sequences is shown short and escaped", FieldType::Float,
+         rtl::Variant(QString(200, u'9') + QStringLiteral("\x1b[2J")),
+         QStringLiteral("La base de datos tiene en la columna VAL_ACUM el valor '") +
+             QString(79, u'9') + QStringLiteral("…', que no es un número. ") + fix},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeRemoteServer server;
+        FakeTable t;
+        t.columns = {{QStringLiteral("val_acum"), FieldType::String, 0}};
+        t.rows = {{c.sent}};
+        server.setTable(QStringLiteral("P"), t);
+        SClientDataSet q(QStringLiteral("Q"));
+        q.SetRemoteServer(&server);
+        q.SetProviderName(QStringLiteral("P"));
+        q.AddField(field("VAL_ACUM", c.fieldType));
+        try {
+            q.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const rtl::EConvertError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}

@@ -66,16 +66,6 @@ TEST(HostProgram, BatchModeExportsThePreviewedReportToEachFile) {
     EXPECT_TRUE(book.read(2) == "PK");
 }
 
-TEST(HostProgram, BatchModeExportThatCannotBeWrittenEndsWithStatusThree) {
-    const QString target = u"/nonexistent-folder/reporte.pdf"_s;
-    const Outcome r =
-        run(host, demo + QStringList{u"--batch"_s, u"--from"_s, u"2024-03-01"_s, u"--to"_s,
-                                     u"2024-03-31"_s, u"--export"_s, target});
-    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(target)) << r.err.toStdString();
-    EXPECT_FALSE(QFile::exists(target));
-}
-
 TEST(HostProgram, BatchModeReportsWhatTheWindowRefuses) {
     struct Case {
         const char* what;

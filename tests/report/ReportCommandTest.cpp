@@ -71,6 +71,10 @@ TEST_F(ReportCommandTest, TheMonthTableHoldsEachCalendarMonthOfThePeriodFromItsF
          u"1 2 3 4 5 6 7 8 9 10 11 12"_s},
         {"the 15th to the 14th eleven months later", fecha(2023, 3, 15), fecha(2024, 2, 14),
          u"3 4 5 6 7 8 9 10 11 12 1 2"_s},
+        // Stepping past the last month failed with "Invalid argument to date
+        // encode": no date follows December 9999.
+        {"a period ending in December 9999", fecha(9999, 6, 1), fecha(9999, 12, 31),
+         u"6 7 8 9 10 11 12 0 0 0 0 0"_s},
         // 365 days, which the query accepts, over thirteen calendar months.
         {"1 January to 1 January", fecha(2023, 1, 1), fecha(2024, 1, 1), {}},
         {"the 15th to the 14th a year later", fecha(2023, 3, 15), fecha(2024, 3, 14), {}},

@@ -5,12 +5,15 @@
 #include "reportkit/PageSetupDialog.h"
 #include "reportkit/PreviewWindow.h"
 #include "reportkit/PrinterSetupDialog.h"
+#include "rtl/WriteTarget.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
@@ -184,6 +187,55 @@ TEST_F(Preview, ExportsSavesAndOpensThroughItsCommands) {
     answer.clear();
     window->action(QStringLiteral("exportCsv"))->trigger();
     EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(Preview, ExportAndQuickExportRefuseTargetsThatMustNotBeWritten) {
+    // A name typed without its extension whose file is a folder, a folder that
+    // does not exist, and the database the report reads: each refused with
+    // its reason, nothing written.
+    const QString database = dir.filePath(QStringLiteral("nomina.sqlite"));
+    {
+        QFile f(database);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    }
+    const rtl::ProtectedFile guard(database);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("carpeta.pdf")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("carpeta.xlsx")));
+    QString answer;
+    window->setFileChooser([&](const QString&, const QString&, bool) { return answer; });
+    struct Target {
+        QString typed, refused, reason;
+    };
+    for (const char* command : {"exportPdf", "exportXlsx", "quickExportPdf", "quickExportXlsx"}) {
+        const QString suffix = QString::fromLatin1(command).endsWith(u"Pdf")
+                                   ? QStringLiteral(".pdf")
+                                   : QStringLiteral(".xlsx");
+        const Target targets[] = {
+            {dir.filePath(QStringLiteral("carpeta")),
+             dir.filePath(QStringLiteral("carpeta")) + suffix, QStringLiteral("es una carpeta")},
+            {dir.filePath(QStringLiteral("no-hay/r") + suffix),
+             dir.filePath(QStringLiteral("no-hay/r") + suffix),
+             QStringLiteral("no existe la carpeta")},
+            {database, database, QStringLiteral("es un archivo de la base de datos")},
+        };
+        for (const Target& t : targets) {
+            SCOPED_TRACE(std::string(command) + " " + t.refused.toStdString());
+            errors.clear();
+            answer = t.typed;
+            window->action(QString::fromLatin1(command))->trigger();
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(
+                errors.front().startsWith(QStringLiteral("No se puede escribir el archivo \"") +
+                                          t.refused + QStringLiteral("\": ")))
+                << errors.front().toStdString();
+            EXPECT_TRUE(errors.front().contains(t.reason)) << errors.front().toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("carpeta.pdf"), QStringLiteral("carpeta.xlsx"),
+                           QStringLiteral("nomina.sqlite")}));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("carpeta.pdf"))).isEmpty());
 }
 
 // Closes the dialog that a modal exec() opens, after `change` has set it.

@@ -1,4 +1,5 @@
 #include "SpreadsheetFixture.h"
+#include "StandardErrorCapture.h"
 #include "XlsxReadBack.h"
 #include "spreadsheet/Application.h"
 #include "spreadsheet/Exceptions.h"
@@ -224,19 +225,38 @@ TEST_F(ShowTest, WriteCutShortByTheFileSystemKeepsThePreviousFile) {
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool threw = false;
+    testsupport::StandardErrorCapture err;
     try {
         app.Flush();
     } catch (const EOleException& e) {
         threw = true;
-        EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("No se pudo escribir la hoja de cálculo \"QPlanillaAnualizada1\": ")))
-            << e.message().toStdString();
+        // The system's reason, as the disk's would be; the library printed
+        // its own "[ERROR]" lines on standard error besides.
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("No se pudo escribir la hoja de cálculo \"QPlanillaAnualizada1\": "
+                                 "el archivo supera el tamaño máximo permitido."));
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(err.text(), QByteArray());
     EXPECT_TRUE(threw);
     EXPECT_EQ(onlyFile(), file);
     EXPECT_EQ(readXlsx(file).at(0, 3, 3).text, QStringLiteral("antes"));
+}
+
+TEST_F(ShowTest, TextsXmlCannotHoldAreLeftOutSoTheWorkbookOpens) {
+    // U+FFFE in a value made the sheet's XML ill-formed; the file was
+    // reported written all the same.
+    auto app = spreadsheet::createApplication(QStringLiteral("Excel.Application"));
+    app.Workbooks().Add(kTemplatePath);
+    app.Cells(12, 2).SetValue(QStringLiteral("SUELDO") + QChar(0xFFFE) + QStringLiteral(" B") +
+                              QChar(0xFFFF) + QChar(0xDC00) + QChar(0x01) +
+                              QStringLiteral("ÁSICO"));
+    app.SetVisible(true);
+    app.Flush();
+    const QString file = onlyFile();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(readXlsx(file).at(0, 12, 2).text, QStringLiteral("SUELDO BÁSICO"));
 }
 
 TEST_F(ShowTest, UnusableOutputFolderIsReported) {

@@ -31,6 +31,24 @@ TEST(Variables, MonthHeadingsRunFromTheStartMonthOverTheYearEnd) {
     }
 }
 
+TEST(Variables, ColumnsAfterDecember9999HaveNoHeading) {
+    // No date names the months after December 9999: the headings of the
+    // columns after it failed with "Invalid argument to date encode". Those
+    // columns hold no amounts, as the period ends before them.
+    fixture::LocaleScope locale;
+    TValoresPlantilla v = fixture::valores(1);
+    v.gDtFecInic = rtl::EncodeDate(9999, 11, 20);
+    v.gDtFecFina = rtl::EncodeDate(9999, 12, 31);
+    EXPECT_EQ(ask(QStringLiteral("gStMes1"), v).toString(), QStringLiteral("NOV\r99"));
+    EXPECT_EQ(ask(QStringLiteral("gStMes2"), v).toString(), QStringLiteral("DIC\r99"));
+    for (int k = 3; k <= 12; ++k) {
+        SCOPED_TRACE(k);
+        const Variant value = ask(QStringLiteral("gStMes%1").arg(k), v);
+        EXPECT_TRUE(value.isString());
+        EXPECT_EQ(value.toString(), QString());
+    }
+}
+
 TEST(Variables, TheDayOfTheStartPlaysNoPartAndOnlyAToZAreUpperCased) {
     fixture::LocaleScope locale;
     rtl::FormatSettings s = rtl::formatSettings();

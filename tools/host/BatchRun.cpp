@@ -2,6 +2,7 @@
 
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
+#include "rtl/MessageValue.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -37,7 +38,7 @@ private:
     void answer() {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            std::fprintf(stderr, "qti-host: %s\n", qPrintable(box->text()));
+            std::fprintf(stderr, "qti-host: %s\n", qPrintable(rtl::TerminalText(box->text())));
             ++shown;
             box->done(0);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
@@ -56,11 +57,20 @@ private:
             dialog->setOption(QFileDialog::DontConfirmOverwrite);
             for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
                 view->clearSelection();
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name)
                 name->setText(nextFile);
             else
                 dialog->selectFile(nextFile);
             static_cast<QDialog*>(dialog)->accept();
+            // A folder does not close the dialog: it opens the folder, and a
+            // user would type another name. The batch has no other name: the
+            // export gets this one and refuses it with its own message.
+            if (dialog->isVisible()) {
+                if (name)
+                    name->setText(nextFile);
+                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            }
         }
     }
 
@@ -109,7 +119,7 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
         const int indice = numero ? empresa->findData(codigo) : -1;
         if (indice < 0) {
             std::fprintf(stderr, "qti-host: the company list has no company %s\n",
-                         qPrintable(batch.company));
+                         qPrintable(rtl::MessageValue(batch.company)));
             return 4;
         }
         if (indice != empresa->currentIndex()) {
@@ -132,7 +142,7 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
                               Q_ARG(QStringList, batch.filters));
     QApplication::processEvents();
     if (!refusal.isEmpty()) {
-        std::fprintf(stderr, "qti-host: %s\n", qPrintable(refusal));
+        std::fprintf(stderr, "qti-host: %s\n", qPrintable(rtl::TerminalText(refusal)));
         return 4;
     }
     if (dialogs.shown > 0)
@@ -164,7 +174,8 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
         dialogs.nextFile.clear();
         QApplication::processEvents();
         if (dialogs.shown > 0 || !QFileInfo::exists(file)) {
-            std::fprintf(stderr, "qti-host: nothing was written to %s\n", qPrintable(file));
+            std::fprintf(stderr, "qti-host: nothing was written to %s\n",
+                         qPrintable(rtl::MessageValue(file)));
             return 3;
         }
         std::printf("%s\n", qPrintable(file));

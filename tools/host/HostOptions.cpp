@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -17,7 +18,8 @@ QDate isoDate(const QCommandLineParser& parser, const QString& name) {
     const QString text = parser.value(name);
     const QDate date = QDate::fromString(text, Qt::ISODate);
     if (!date.isValid())
-        refuse(QStringLiteral("--%1: '%2' is not a date written YYYY-MM-DD").arg(name, text));
+        refuse(QStringLiteral("--%1: '%2' is not a date written YYYY-MM-DD")
+                   .arg(name, rtl::MessageValue(text)));
     return date;
 }
 
@@ -83,7 +85,7 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
     parser.addOptions(options);
 
     if (!parser.parse(arguments))
-        refuse(parser.errorText());
+        refuse(rtl::TerminalText(parser.errorText()));
     HostOptions result;
     if (parser.isSet(help)) {
         result.showHelp = true;
@@ -94,8 +96,8 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
         return result;
     }
     if (!parser.positionalArguments().isEmpty())
-        refuse(
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
+        refuse(QStringLiteral("unexpected argument '%1'")
+                   .arg(rtl::MessageValue(parser.positionalArguments().front())));
 
     result.library = parser.value(QStringLiteral("library"));
     result.context.protocol = parser.value(QStringLiteral("protocol"));
@@ -132,17 +134,19 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
     batch.to = isoDate(parser, QStringLiteral("to"));
     batch.source = parser.value(QStringLiteral("source"));
     if (batch.source != u"preno" && batch.source != u"acumu" && batch.source != u"hacum")
-        refuse(
-            QStringLiteral("--source: '%1' is not one of preno, acumu, hacum").arg(batch.source));
+        refuse(QStringLiteral("--source: '%1' is not one of preno, acumu, hacum")
+                   .arg(rtl::MessageValue(batch.source)));
     const QString grouping = parser.value(QStringLiteral("grouping"));
     bool isNumber = false;
     batch.grouping = grouping.toInt(&isNumber);
     if (!isNumber || batch.grouping < 0 || batch.grouping > 4)
-        refuse(QStringLiteral("--grouping: '%1' is not a number from 0 to 4").arg(grouping));
+        refuse(QStringLiteral("--grouping: '%1' is not a number from 0 to 4")
+                   .arg(rtl::MessageValue(grouping)));
     for (const QString& filter : parser.values(QStringLiteral("filter"))) {
         const qsizetype equals = filter.indexOf(u'=');
         if (equals <= 0 || filter.left(equals).trimmed().isEmpty())
-            refuse(QStringLiteral("--filter: '%1' is not FIELD=VALUE").arg(filter));
+            refuse(
+                QStringLiteral("--filter: '%1' is not FIELD=VALUE").arg(rtl::MessageValue(filter)));
         batch.filters.append(filter);
     }
     for (const QString& file : parser.values(QStringLiteral("export"))) {
@@ -150,7 +154,8 @@ HostOptions parseHostOptions(const QStringList& arguments, const QString& defaul
             refuse(QStringLiteral("--export: the file name is empty"));
         const QString suffix = QFileInfo(file).suffix().toLower();
         if (suffix != u"pdf" && suffix != u"xlsx")
-            refuse(QStringLiteral("--export: '%1' is not a .pdf or .xlsx file").arg(file));
+            refuse(QStringLiteral("--export: '%1' is not a .pdf or .xlsx file")
+                       .arg(rtl::MessageValue(file)));
         batch.exportFiles.append(QFileInfo(file).absoluteFilePath());
     }
     batch.company = result.context.company;

@@ -7,12 +7,15 @@
 #include "HostWindow.h"
 #include "ModuleLibrary.h"
 #include "Password.h"
+#include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -76,6 +79,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (options.batch) {
+            // The batch has nothing to save: Ctrl-C or a termination request
+            // ends it at once, also when it was started with SIGINT ignored
+            // (a script's background job). The module removes the temporary
+            // file of an export under way before the process ends.
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
             const int status = runBatch(*options.batch, form);
             module.unload();
             return status;
@@ -87,6 +96,9 @@ int main(int argc, char** argv) {
         CloseOnSignal closer([&window] { window.close(); });
         window.show();
         return QApplication::exec();
+    } catch (const rtl::Exception& e) {
+        std::fprintf(stderr, "qti-host: %s\n", qPrintable(rtl::TerminalText(e.message())));
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qti-host: %s\n", e.what());
         return 1;

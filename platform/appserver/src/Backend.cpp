@@ -1,6 +1,7 @@
 #include "Backend.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
 
 namespace appserver {
 
@@ -12,7 +13,7 @@ std::unique_ptr<Backend> connectBackend(const ConnectionContext& context) {
         return connectPostgres(context);
     throw rtl::Exception(QStringLiteral("Protocolo de conexión desconocido: \"%1\". Los protocolos "
                                         "admitidos son sqlite y postgresql")
-                             .arg(context.protocol));
+                             .arg(rtl::MessageValue(context.protocol)));
 }
 
 } // namespace appserver

@@ -3,8 +3,6 @@
 #include "data/ParamParser.h"
 #include "rtl/Exceptions.h"
 
-#include <QStringList>
-
 namespace appserver {
 
 namespace {
@@ -94,24 +92,27 @@ BoundValue boundValue(const data::TParam& param) {
 
 } // namespace
 
-BoundStatement bindParameters(const QString& commandText, const data::TParams& params,
-                              QString (*marker)(int index)) {
-    QStringList names;
+PositionalStatement toPositional(const QString& commandText, QString (*marker)(int index)) {
+    PositionalStatement out;
     for (const auto& occurrence : data::findParams(commandText)) {
-        if (!names.contains(occurrence.name, Qt::CaseInsensitive))
-            names << occurrence.name;
+        if (!out.names.contains(occurrence.name, Qt::CaseInsensitive))
+            out.names << occurrence.name;
     }
-    BoundStatement out;
-    out.text = data::replaceParams(commandText, names, marker);
-    out.values.reserve(std::size_t(names.size()));
+    out.text = data::replaceParams(commandText, out.names, marker);
+    return out;
+}
+
+std::vector<BoundValue> bindValues(const QStringList& names, const data::TParams& params) {
+    std::vector<BoundValue> values;
+    values.reserve(std::size_t(names.size()));
     for (const QString& name : names) {
         const data::TParam* param = params.FindParam(name);
         if (!param)
             throw rtl::Exception(
                 QStringLiteral("La consulta usa el parámetro %1, que no está definido").arg(name));
-        out.values.push_back(boundValue(*param));
+        values.push_back(boundValue(*param));
     }
-    return out;
+    return values;
 }
 
 } // namespace appserver

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -21,17 +22,20 @@ struct BoundValue {
     QByteArray bytes;         // Text as UTF-8, Blob
 };
 
-struct BoundStatement {
-    QString text;                   // every marker replaced by the backend's positional marker
-    std::vector<BoundValue> values; // one per distinct name, in marker order
+/// A command text in the backend's own form: what depends on the text only,
+/// so that a backend can keep it with the statement it prepared from it.
+struct PositionalStatement {
+    QString text;      // every marker replaced by the backend's positional marker
+    QStringList names; // the parameter of each position, from the first
 };
 
 /// Each distinct name gets one position, in order of first occurrence, so a
-/// repeated name binds the same value everywhere. A value is bound by the
-/// parameter's declared data type, or by the variant's own type when the
-/// parameter has none. Throws rtl::Exception when the text names a parameter
-/// that the list lacks.
-BoundStatement bindParameters(const QString& commandText, const data::TParams& params,
-                              QString (*marker)(int index));
+/// repeated name binds the same value everywhere.
+PositionalStatement toPositional(const QString& commandText, QString (*marker)(int index));
+
+/// One value per name, in order. A value is bound by the parameter's declared
+/// data type, or by the variant's own type when the parameter has none.
+/// Throws rtl::Exception when a name is one the list lacks.
+std::vector<BoundValue> bindValues(const QStringList& names, const data::TParams& params);
 
 } // namespace appserver

@@ -67,6 +67,11 @@ Connection::Connection(const KeywordValues& keywordValues, bool expandDbname) {
     conn_ = PQconnectdbParams(keywords.data(), values.data(), expandDbname ? 1 : 0);
     if (!conn_)
         throw rtl::Exception(QStringLiteral("libpq: sin memoria para la conexión"));
+    // The server's notices and warnings (libpq prints them on standard error
+    // as they come) are for its administrator, not for the report's user:
+    // what fails reaches the user as an error, with a sentence of its own.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     if (PQstatus(conn_) != CONNECTION_OK) {
         QByteArray message = QByteArray(PQerrorMessage(conn_)).trimmed();
         PQfinish(conn_);
@@ -91,7 +96,7 @@ void Connection::failWith(Result result) {
     QString message = result ? result.errorMessage() : QString();
     if (message.isEmpty())
         message = errorMessage();
-    throw rtl::Exception(message);
+    throw Error(message);
 }
 
 void Connection::exec(const QByteArray& sql) {
@@ -119,7 +124,26 @@ void Connection::sendRowByRow(const QByteArray& sql, const Parameters& parameter
     const ParamArrays arrays(parameters);
     if (!PQsendQueryParams(conn_, sql.constData(), parameters.count(), parameters.types.data(),
                            arrays.values.data(), arrays.lengths.data(), arrays.formats.data(), 0))
-        throw rtl::Exception(errorMessage());
+        throw Error(errorMessage());
+    rowsPending_ = true;
+    PQsetSingleRowMode(conn_);
+}
+
+void Connection::prepare(const QByteArray& name, const QByteArray& sql,
+                         const std::vector<Oid>& types) {
+    drain();
+    Result result(
+        PQprepare(conn_, name.constData(), sql.constData(), int(types.size()), types.data()));
+    if (!result || result.status() != PGRES_COMMAND_OK)
+        failWith(std::move(result));
+}
+
+void Connection::sendPreparedRowByRow(const QByteArray& name, const Parameters& parameters) {
+    drain();
+    const ParamArrays arrays(parameters);
+    if (!PQsendQueryPrepared(conn_, name.constData(), parameters.count(), arrays.values.data(),
+                             arrays.lengths.data(), arrays.formats.data(), 0))
+        throw Error(errorMessage());
     rowsPending_ = true;
     PQsetSingleRowMode(conn_);
 }
@@ -161,12 +185,12 @@ void Connection::beginCopy(const QByteArray& copyStatement) {
 
 void Connection::putCopyData(QByteArrayView data) {
     if (PQputCopyData(conn_, data.data(), int(data.size())) != 1)
-        throw rtl::Exception(errorMessage());
+        throw Error(errorMessage());
 }
 
 void Connection::endCopy() {
     if (PQputCopyEnd(conn_, nullptr) != 1)
-        throw rtl::Exception(errorMessage());
+        throw Error(errorMessage());
     Result result(PQgetResult(conn_));
     const bool ok = result.status() == PGRES_COMMAND_OK;
     while (PGresult* rest = PQgetResult(conn_))

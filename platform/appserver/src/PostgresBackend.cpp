@@ -1,9 +1,12 @@
 #include "Backend.h"
 #include "Binding.h"
 #include "DateText.h"
+#include "StatementCache.h"
 #include "appserver/Postgres.h"
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace appserver {
@@ -11,6 +14,10 @@ namespace appserver {
 namespace {
 
 using data::FieldType;
+
+// Statements kept per session: the report's lookups and the few queries a
+// window runs again.
+constexpr std::size_t kKeptStatements = 16;
 
 // Type identifiers of PostgreSQL's built-in types (pg_type.oid), fixed since
 // the catalog began.
@@ -143,6 +150,15 @@ pg::Parameters toParameters(const std::vector<BoundValue>& values) {
     return out;
 }
 
+// A command text in positional form and the statements of the session
+// prepared from it: one for each list of parameter types it was sent with (a
+// null value leaves its type to the server, a value gives its own).
+struct Prepared {
+    QByteArray text;
+    QStringList names;
+    std::vector<std::pair<std::vector<Oid>, QByteArray>> statements; // types, name
+};
+
 class PostgresBackend final : public Backend {
 public:
     explicit PostgresBackend(const pg::Connection::KeywordValues& keywordValues)
@@ -150,8 +166,17 @@ public:
 
     void execute(const QString& commandText, const data::TParams& params,
                  data::RowSink& sink) override {
-        const BoundStatement bound = bindParameters(commandText, params, postgresMarker);
-        conn_.sendRowByRow(bound.text.toUtf8(), toParameters(bound.values));
+        std::shared_ptr<Prepared> p = statements_.find(commandText);
+        if (!p) {
+            const PositionalStatement positional = toPositional(commandText, postgresMarker);
+            p = std::make_shared<Prepared>(
+                Prepared{positional.text.toUtf8(), positional.names, {}});
+            const pg::Parameters parameters = toParameters(bindValues(p->names, params));
+            release(statements_.add(commandText, p));
+            send(*p, parameters);
+        } else {
+            send(*p, toParameters(bindValues(p->names, params)));
+        }
         std::vector<data::ColumnInfo> columns;
         bool described = false;
         while (pg::Result result = conn_.nextRow()) {
@@ -173,6 +198,29 @@ public:
     }
 
 private:
+    // Sends the statement prepared for these types, preparing it first when
+    // the session has none.
+    void send(Prepared& p, const pg::Parameters& parameters) {
+        const auto it = std::find_if(p.statements.begin(), p.statements.end(),
+                                     [&](const auto& s) { return s.first == parameters.types; });
+        if (it != p.statements.end()) {
+            conn_.sendPreparedRowByRow(it->second, parameters);
+            return;
+        }
+        const QByteArray name = "qti_" + QByteArray::number(++statementsMade_);
+        conn_.prepare(name, p.text, parameters.types);
+        p.statements.emplace_back(parameters.types, name);
+        conn_.sendPreparedRowByRow(name, parameters);
+    }
+
+    // Lets the session forget the statements of an entry the cache let go.
+    void release(const std::shared_ptr<Prepared>& evicted) {
+        if (!evicted)
+            return;
+        for (const auto& s : evicted->statements)
+            conn_.exec("DEALLOCATE " + s.second);
+    }
+
     static void readValue(const pg::Result& result, int r, int c, const data::ColumnInfo& column,
                           data::RowSink& sink) {
         if (result.isNull(r, c)) {
@@ -228,12 +276,15 @@ private:
             ok = parseIsoDateTime(text, std::size_t(length), value);
         }
         if (!ok)
-            throw rtl::Exception(QStringLiteral("La columna %1 tiene una fecha no válida: \"%2\"")
-                                     .arg(column.name, QString::fromUtf8(text, length)));
+            throw rtl::Exception(
+                QStringLiteral("La columna %1 tiene una fecha no válida: \"%2\"")
+                    .arg(column.name, rtl::MessageValue(QString::fromUtf8(text, length))));
         return value;
     }
 
     pg::Connection conn_;
+    StatementCache<Prepared> statements_{kKeptStatements};
+    unsigned long long statementsMade_ = 0;
 };
 
 } // namespace
@@ -264,7 +315,7 @@ std::unique_ptr<Backend> connectPostgres(const ConnectionContext& context) {
         throw rtl::Exception(
             QStringLiteral("No se pudo conectar con la base de datos \"%1\" (protocolo postgresql, "
                            "servidor %2): %3")
-                .arg(context.alias, server, e.message()));
+                .arg(rtl::MessageValue(context.alias), rtl::MessageValue(server), e.message()));
     }
 }
 

@@ -2,29 +2,39 @@
 
 #include "rtl/Exceptions.h"
 
+#include <QUrl>
+
 namespace appserver::sqlite {
 
 namespace {
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
     const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw rtl::Exception(QString::fromUtf8(message));
+    throw Error(QString::fromUtf8(message), db ? sqlite3_extended_errcode(db) : rc);
 }
 
 } // namespace
 
 Database::Database(const QString& path, Mode mode) {
-    const int flags =
-        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    int flags = SQLITE_OPEN_READONLY;
+    QByteArray name = path.toUtf8();
+    if (mode == Mode::ReadWriteCreate) {
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    } else if (mode == Mode::Immutable) {
+        // Only a URI carries the parameter; the path is percent-encoded in it.
+        flags |= SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw rtl::Exception(message);
+        throw Error(message, code);
     }
     sqlite3_extended_result_codes(db_, 1);
-    if (mode == Mode::ReadOnly) {
+    if (mode != Mode::ReadWriteCreate) {
         try {
             exec("SELECT count(*) FROM sqlite_schema");
         } catch (...) {
@@ -45,7 +55,7 @@ void Database::exec(const QByteArray& sql) {
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
-        throw rtl::Exception(text);
+        throw Error(text, sqlite3_extended_errcode(db_));
     }
 }
 
@@ -53,10 +63,11 @@ QString Database::errorMessage() const {
     return QString::fromUtf8(sqlite3_errmsg(db_));
 }
 
-Statement::Statement(Database& db, QByteArrayView utf8Sql)
+Statement::Statement(Database& db, QByteArrayView utf8Sql, Use use)
     : db_(db.handle()) {
     const char* tail = nullptr;
-    check(sqlite3_prepare_v2(db_, utf8Sql.data(), int(utf8Sql.size()), &stmt_, &tail));
+    const unsigned flags = use == Use::Kept ? SQLITE_PREPARE_PERSISTENT : 0;
+    check(sqlite3_prepare_v3(db_, utf8Sql.data(), int(utf8Sql.size()), flags, &stmt_, &tail));
     if (!stmt_)
         throw rtl::Exception(QStringLiteral("La consulta no tiene ninguna sentencia"));
     // A second statement after the first would be silently ignored by SQLite;
@@ -116,6 +127,10 @@ bool Statement::step() {
 
 void Statement::reset() {
     sqlite3_reset(stmt_);
+}
+
+void Statement::clearBindings() {
+    sqlite3_clear_bindings(stmt_);
 }
 
 } // namespace appserver::sqlite

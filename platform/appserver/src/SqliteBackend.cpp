@@ -1,8 +1,12 @@
 #include "Backend.h"
 #include "Binding.h"
 #include "DateText.h"
+#include "PayrollFile.h"
+#include "StatementCache.h"
 #include "appserver/Sqlite.h"
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
+#include "rtl/WriteTarget.h"
 
 #include <QByteArray>
 
@@ -11,6 +15,10 @@ namespace appserver {
 namespace {
 
 using data::FieldType;
+
+// Statements kept per connection: the report's lookups and the few queries a
+// window runs again.
+constexpr std::size_t kKeptStatements = 16;
 
 QString sqliteMarker(int index) {
     return QStringLiteral("?%1").arg(index + 1);
@@ -68,26 +76,83 @@ FieldType typeOfValue(int storageClass) {
     }
 }
 
+// A statement kept for its command text: the positional form's names and the
+// declared column types are the text's, the values and the types of
+// expression columns each run's.
+struct Prepared {
+    Prepared(sqlite::Database& db, const PositionalStatement& positional)
+        : statement(db, positional.text.toUtf8(), sqlite::Statement::Use::Kept)
+        , names(positional.names) {
+        const int n = statement.columnCount();
+        declared.reserve(std::size_t(n));
+        for (int c = 0; c < n; ++c)
+            declared.push_back(
+                declaredColumn(statement.columnName(c), statement.columnDeclType(c)));
+    }
+
+    sqlite::Statement statement;
+    QStringList names;
+    std::vector<data::ColumnInfo> declared;
+    bool running = false;
+};
+
+// Marks a prepared statement as running and, on every exit, leaves it ready
+// for the next run: reset, so that it holds no read on the database, and its
+// parameters null, so that no value outlives the run.
+class Run {
+public:
+    explicit Run(Prepared& p)
+        : p_(p) {
+        p_.running = true;
+    }
+    ~Run() {
+        p_.statement.reset();
+        p_.statement.clearBindings();
+        p_.running = false;
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+private:
+    Prepared& p_;
+};
+
 class SqliteBackend final : public Backend {
 public:
     explicit SqliteBackend(const QString& path)
-        : db_(path, sqlite::Database::Mode::ReadOnly) {
+        : db_(openPayrollFile(path))
+        , guard_(path) {
         // LIKE tells letter case apart, as on PostgreSQL.
         db_.exec("PRAGMA case_sensitive_like = ON");
+        // A large ORDER BY or GROUP BY (the report's aggregate) sorts in
+        // helper threads instead of the calling one alone.
+        db_.exec("PRAGMA threads = 4");
     }
 
     void execute(const QString& commandText, const data::TParams& params,
                  data::RowSink& sink) override {
-        const BoundStatement bound = bindParameters(commandText, params, sqliteMarker);
-        sqlite::Statement stmt(db_, bound.text.toUtf8());
-        bind(stmt, bound.values);
+        std::shared_ptr<Prepared> p = statements_.find(commandText);
+        std::vector<BoundValue> values;
+        if (p && !p->running) {
+            values = bindValues(p->names, params);
+        } else {
+            // A statement is prepared once the values are known, so that a
+            // missing parameter is reported before the text is compiled.
+            const PositionalStatement positional = toPositional(commandText, sqliteMarker);
+            values = bindValues(positional.names, params);
+            const bool runningAlready = p != nullptr;
+            p = std::make_shared<Prepared>(db_, positional);
+            // A statement already running further up (a sink that reads
+            // again) is left to that run; this one runs apart.
+            if (!runningAlready)
+                statements_.add(commandText, p);
+        }
+        const Run run(*p);
+        sqlite::Statement& stmt = p->statement;
+        bind(stmt, values);
 
-        const int n = stmt.columnCount();
-        std::vector<data::ColumnInfo> columns;
-        columns.reserve(std::size_t(n));
-        for (int c = 0; c < n; ++c)
-            columns.push_back(declaredColumn(stmt.columnName(c), stmt.columnDeclType(c)));
-
+        std::vector<data::ColumnInfo> columns = p->declared;
+        const int n = int(columns.size());
         bool hasRow = stmt.step();
         // Expression columns have no declared type: the first row tells.
         for (int c = 0; c < n; ++c) {
@@ -164,12 +229,16 @@ private:
         }
         rtl::TDateTime value;
         if (!parseIsoDateTime(text, std::size_t(length), value))
-            throw rtl::Exception(QStringLiteral("La columna %1 tiene una fecha no válida: \"%2\"")
-                                     .arg(column.name, QString::fromUtf8(text, length)));
+            throw rtl::Exception(
+                QStringLiteral("La columna %1 tiene una fecha no válida: \"%2\"")
+                    .arg(column.name, rtl::MessageValue(QString::fromUtf8(text, length))));
         sink.setDateTime(c, value);
     }
 
+    // Declared before the statements, so that they are finalized first.
     sqlite::Database db_;
+    rtl::ProtectedFile guard_; // no export of the process replaces the database
+    StatementCache<Prepared> statements_{kKeptStatements};
 };
 
 } // namespace
@@ -182,7 +251,7 @@ std::unique_ptr<Backend> connectSqlite(const ConnectionContext& context) {
             QStringLiteral(
                 "No se pudo conectar con la base de datos \"%1\" (protocolo sqlite, servidor "
                 "local): %2")
-                .arg(context.alias, e.message()));
+                .arg(rtl::MessageValue(context.alias), e.message()));
     }
 }
 

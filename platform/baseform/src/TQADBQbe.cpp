@@ -6,6 +6,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
+#include "rtl/MessageValue.h"
 
 namespace Upararep {
 
@@ -76,7 +77,7 @@ rtl::Variant readValue(const TCampoQbe& field, const QString& text) {
         if (!ok)
             throw rtl::Exception(
                 QStringLiteral("El valor \"%1\" no es un número entero válido para el campo %2")
-                    .arg(text, field.Etiqueta));
+                    .arg(rtl::MessageValue(text), field.Etiqueta));
         if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
             return rtl::Variant(int(v));
         return rtl::Variant(std::int64_t(v));
@@ -89,7 +90,7 @@ rtl::Variant readValue(const TCampoQbe& field, const QString& text) {
         if (!ok)
             throw rtl::Exception(QStringLiteral("El valor \"%1\" no es un número válido para el "
                                                 "campo %2")
-                                     .arg(text, field.Etiqueta));
+                                     .arg(rtl::MessageValue(text), field.Etiqueta));
         return rtl::Variant(v);
     }
     if (data::isDateTimeType(type)) {
@@ -97,7 +98,7 @@ rtl::Variant readValue(const TCampoQbe& field, const QString& text) {
         if (!rtl::TryStrToDateTime(t, v))
             throw rtl::Exception(
                 QStringLiteral("El valor \"%1\" no es una fecha válida para el campo %2")
-                    .arg(text, field.Etiqueta));
+                    .arg(rtl::MessageValue(text), field.Etiqueta));
         return rtl::Variant(v);
     }
     return rtl::Variant(text);
@@ -118,7 +119,8 @@ const TCampoQbe& fieldOf(const std::vector<TCampoQbe>& fields, const QString& na
         if (f.Nombre.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
             return f;
     }
-    throw rtl::Exception(QStringLiteral("El campo \"%1\" no se puede consultar").arg(name));
+    throw rtl::Exception(
+        QStringLiteral("El campo \"%1\" no se puede consultar").arg(rtl::MessageValue(name)));
 }
 
 // The text of one condition, and its values in `bound`.
@@ -256,8 +258,8 @@ void TQADBQbe::Ejecutar(const std::vector<TCondicionQbe>& condiciones) {
             bool ok = false;
             const int code = company.toInt(&ok);
             if (!ok)
-                throw rtl::Exception(
-                    QStringLiteral("El código de empresa \"%1\" no es válido").arg(codigoEmpresa_));
+                throw rtl::Exception(QStringLiteral("El código de empresa \"%1\" no es válido")
+                                         .arg(rtl::MessageValue(codigoEmpresa_)));
             const QString column =
                 qbe::columnasDelSelect(textoBase_).value(campoEmpresa_.toUpper(), campoEmpresa_);
             const QString name = names.company();
@@ -296,7 +298,8 @@ QString TQADBQbe::EjecutarFiltro(const QStringList& pares) {
             const qsizetype eq = pair.indexOf(u'=');
             if (eq <= 0)
                 throw rtl::Exception(
-                    QStringLiteral("La condición \"%1\" no tiene la forma CAMPO=VALOR").arg(pair));
+                    QStringLiteral("La condición \"%1\" no tiene la forma CAMPO=VALOR")
+                        .arg(rtl::MessageValue(pair)));
             conditions.push_back(
                 {pair.left(eq).trimmed(), TOperadorQbe::Igual, pair.mid(eq + 1), QString()});
         }

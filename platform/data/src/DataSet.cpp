@@ -358,7 +358,10 @@ void TDataSet::discardOpenState() {
     d.resetRecords();
     InternalClose();
     d.fields.removeDynamic();
+    d.locateNames.clear();
+    d.locateFields.clear();
     d.columnField.clear();
+    d.requiredColumns.clear();
     d.calcFields.clear();
     d.store.reset({});
 }
@@ -398,6 +401,7 @@ void TDataSet::bindStore() {
     DataSetCore& d = *d_;
     d.columnField.clear();
     d.calcFields.clear();
+    d.requiredColumns.clear();
     std::vector<CellKind> kinds;
     for (int i = 0; i < d.fields.Count(); ++i) {
         TField& f = d.fields[i];
@@ -406,11 +410,15 @@ void TDataSet::bindStore() {
             d.calcFields.push_back(&f);
         } else {
             f.slot_ = int(d.columnField.size());
+            if (f.Required())
+                d.requiredColumns.push_back(d.columnField.size());
             d.columnField.push_back(&f);
             kinds.push_back(detail::cellKindOf(f.DataType()));
         }
     }
     d.store.reset(std::move(kinds));
+    d.locateNames.clear();
+    d.locateFields.clear();
     d.natural.clear();
     d.sorted.clear();
     d.filtered.clear();
@@ -541,9 +549,9 @@ rtl::Variant TDataSet::readValue(const TField& field) const {
         return d.calcValuesOf(d.currentRow(), d.cursor + 1)[slot];
     }
     if (d.calcFrame)
-        return d.calcFrame->buffer ? d.buffer[slot] : d.storedValue(d.calcFrame->row, field);
+        return d.calcFrame->buffer ? d.pendingValue(slot) : d.storedValue(d.calcFrame->row, field);
     if (d.editing())
-        return d.buffer[slot];
+        return d.pendingValue(slot);
     if (!d.hasCurrent())
         return rtl::Variant::null();
     return d.storedValue(d.currentRow(), field);

@@ -56,8 +56,9 @@ struct DataSetCore final : CellReader {
     TFields fields;
 
     RecordStore store;
-    std::vector<const TField*> columnField; // store column -> its field
-    std::vector<const TField*> calcFields;  // calculated slot -> its field
+    std::vector<const TField*> columnField;   // store column -> its field
+    std::vector<const TField*> calcFields;    // calculated slot -> its field
+    std::vector<std::size_t> requiredColumns; // store columns whose field is required
 
     // Records in insertion order; in the current index's order; through the filter.
     std::vector<std::uint32_t> natural, sorted, filtered;
@@ -73,7 +74,8 @@ struct DataSetCore final : CellReader {
     int cursor = -1;
     bool bof = true, eof = true;
 
-    // Record being edited or inserted: one value per store column.
+    // Record being edited or inserted: one value per store column. An edit
+    // holds only the values written to it (modified), an insertion all of them.
     std::vector<rtl::Variant> buffer;
     std::vector<bool> modified;
     std::vector<rtl::Variant> bufferCalc;
@@ -91,6 +93,11 @@ struct DataSetCore final : CellReader {
     };
     const CalcFrame* calcFrame = nullptr;
 
+    // The fields of the last Locate's field list, resolved once for a
+    // search repeated with the same list.
+    QString locateNames;
+    std::vector<const TField*> locateFields;
+
     std::vector<std::pair<int, std::function<void(const DataSetChange&)>>> observers;
     int nextObserverId = 1;
 
@@ -107,6 +114,12 @@ struct DataSetCore final : CellReader {
 
     // Stored values.
     rtl::Variant storedValue(std::uint32_t row, const TField& field) const;
+    /// The value of a store column in the record being edited or inserted.
+    rtl::Variant pendingValue(std::size_t column) const {
+        if (state == TDataSetState::dsEdit && !modified[column])
+            return storedValue(currentRow(), *columnField[column]);
+        return buffer[column];
+    }
     void storeValue(std::uint32_t row, int column, const rtl::Variant& value);
     Cell read(std::uint32_t row, const TField& field) override;
     Cell storedCell(std::uint32_t row, int column) const;

@@ -59,10 +59,11 @@ void TDataSet::Edit() {
     if (!d.hasCurrent())
         throw rtl::Exception(
             withName(QStringLiteral("Cannot perform this operation on an empty dataset")));
-    const std::uint32_t row = d.currentRow();
-    d.buffer.resize(d.columnField.size());
-    for (std::size_t i = 0; i < d.columnField.size(); ++i)
-        d.buffer[i] = d.storedValue(row, *d.columnField[i]);
+    // The record's values stay in the store until written: editing one
+    // amount of a record copies none of its texts. What the buffer holds for
+    // a column not written is never read.
+    if (d.buffer.size() != d.columnField.size())
+        d.buffer.resize(d.columnField.size());
     d.modified.assign(d.columnField.size(), false);
     d.bufferCalc.clear();
     d.bufferCalcValid = false;
@@ -74,8 +75,8 @@ void TDataSet::Post() {
     DataSetCore& d = *d_;
     if (!d.editing())
         throw rtl::Exception(withName(QStringLiteral("Dataset not in edit or insert mode")));
-    for (std::size_t i = 0; i < d.columnField.size(); ++i) {
-        if (d.columnField[i]->Required() && d.buffer[i].isEmptyOrNull())
+    for (const std::size_t i : d.requiredColumns) {
+        if (d.pendingValue(i).isEmptyOrNull())
             throw rtl::Exception(withName(
                 QStringLiteral("Field '%1' must have a value").arg(d.columnField[i]->FieldName())));
     }
@@ -156,11 +157,12 @@ void TDataSet::postEdit() {
     for (std::size_t i = 0; i < d.buffer.size(); ++i) {
         // Only what changed is written, so that editing one amount of a
         // record does not copy its texts again.
-        if (d.modified[i])
+        if (d.modified[i]) {
             d.storeValue(row, int(i), d.buffer[i]);
+            d.buffer[i] = rtl::Variant();
+        }
     }
     d.state = TDataSetState::dsBrowse;
-    d.buffer.clear();
     d.modified.clear();
     d.bufferCalc.clear();
     d.calcCache.erase(row);

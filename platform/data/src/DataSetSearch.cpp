@@ -240,35 +240,54 @@ bool TDataSet::Locate(const QString& keyFields, const std::vector<rtl::Variant>&
                       TLocateOptions options) {
     checkBrowse();
     DataSetCore& d = *d_;
-    const QStringList names = detail::splitFieldNames(keyFields);
-    if (names.isEmpty() || std::size_t(names.size()) != keyValues.size())
-        throw rtl::Exception(withName(
+    const auto wrongCount = [&] {
+        return rtl::Exception(withName(
             QStringLiteral("Locate needs one value for each of the fields '%1'").arg(keyFields)));
+    };
+    if (keyFields != d.locateNames || d.locateFields.empty()) {
+        const QStringList names = detail::splitFieldNames(keyFields);
+        if (names.isEmpty() || std::size_t(names.size()) != keyValues.size())
+            throw wrongCount();
+        std::vector<const TField*> resolved;
+        for (const QString& name : names)
+            resolved.push_back(&FieldByName(name));
+        d.locateFields = std::move(resolved);
+        d.locateNames = keyFields;
+    } else if (d.locateFields.size() != keyValues.size()) {
+        throw wrongCount();
+    }
+    const std::vector<const TField*>& fields = d.locateFields;
     const bool caseInsensitive = options.testFlag(loCaseInsensitive);
     const bool partial = options.testFlag(loPartialKey);
-    std::vector<const TField*> fields;
     std::vector<Cell> keys;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const TField& f = FieldByName(names[i]);
-        fields.push_back(&f);
-        keys.push_back(detail::cellOf(keyValues[std::size_t(i)], f.DataType()));
-    }
+    keys.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        keys.push_back(detail::cellOf(keyValues[i], fields[i]->DataType()));
 
+    // The leading index fields among the searched ones narrow the records to
+    // a range by binary search; inside it they need no comparing again where
+    // the index compares as the search does.
     std::vector<Cell> prefix;
+    std::vector<bool> settled(fields.size(), false);
     for (const auto& k : d.order) {
         const auto at = std::find(fields.begin(), fields.end(), k.field);
         if (at == fields.end())
             break;
-        const Cell& key = keys[std::size_t(at - fields.begin())];
-        if (key.kind == Cell::Text && (partial || (caseInsensitive && !k.caseInsensitive)))
+        const std::size_t i = std::size_t(at - fields.begin());
+        const Cell& key = keys[i];
+        const bool text = key.kind == Cell::Text;
+        if (text && (partial || (caseInsensitive && !k.caseInsensitive)))
             break;
         prefix.push_back(key);
+        settled[i] = settled[i] || !text || k.caseInsensitive == caseInsensitive;
     }
     const auto& rows = d.view();
     const auto [lo, hi] = d.keyRange(rows, prefix);
 
     auto matches = [&](std::uint32_t row) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (settled[i])
+                continue;
             const Cell v = d.read(row, *fields[i]);
             const Cell& key = keys[i];
             if (key.kind == Cell::Null || v.kind == Cell::Null) {

@@ -1,6 +1,7 @@
 #include "StoreSink.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
 
 #include <QDateTime>
 
@@ -51,6 +52,29 @@ bool parseIsoDateTime(QByteArrayView text, rtl::TDateTime& result) {
     return true;
 }
 
+// What a value of the field's type is, for the message about one that is not.
+QString expectedValue(FieldType type, std::int64_t min, std::int64_t max) {
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+        return QStringLiteral("un número entero entre %1 y %2").arg(min).arg(max);
+    case FieldType::LargeInt:
+        return QStringLiteral("un número entero");
+    case FieldType::Boolean:
+        return QStringLiteral("un valor lógico (0 o 1)");
+    case FieldType::Float:
+    case FieldType::Currency:
+        return QStringLiteral("un número");
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return QStringLiteral("una fecha");
+    default:
+        return QStringLiteral("un valor del tipo %1").arg(fieldTypeName(type));
+    }
+}
+
 } // namespace
 
 void StoreSink::columns(const std::vector<ColumnInfo>& columns) {
@@ -73,8 +97,12 @@ void StoreSink::badColumn(int column) {
 }
 
 void StoreSink::refuse(const Target& t, const QString& value) const {
-    throw rtl::EConvertError(QStringLiteral("'%1' is not a valid value for field '%2' of type %3")
-                                 .arg(value, t.fieldName, fieldTypeName(t.type)));
+    throw rtl::EConvertError(
+        QStringLiteral("La base de datos tiene en la columna %1 el valor '%2', que no es %3. "
+                       "Corrija ese dato en la base de datos (o pida que lo corrijan) y vuelva a "
+                       "consultar.")
+            .arg(t.fieldName.toUpper(), rtl::MessageValue(value),
+                 expectedValue(t.type, t.min, t.max)));
 }
 
 void StoreSink::storeInteger(const Target& t, std::int64_t value) {

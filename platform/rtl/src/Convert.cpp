@@ -2,6 +2,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
+#include "rtl/MessageValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +150,7 @@ bool TryStrToDate(const QString& text, TDateTime& result) {
 TDateTime StrToDate(const QString& text) {
     TDateTime d;
     if (!TryStrToDate(text, d))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(MessageValue(text)));
     return d;
 }
 
@@ -170,7 +171,8 @@ bool TryStrToDateTime(const QString& text, TDateTime& result) {
 TDateTime StrToDateTime(const QString& text) {
     TDateTime d;
     if (!TryStrToDateTime(text, d))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid date and time").arg(MessageValue(text)));
     return d;
 }
 
@@ -193,7 +195,8 @@ bool TryStrToInt(const QString& text, int& result) {
 int StrToInt(const QString& text) {
     int v = 0;
     if (!TryStrToInt(text, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value").arg(MessageValue(text)));
     return v;
 }
 

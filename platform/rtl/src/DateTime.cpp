@@ -45,14 +45,23 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
 TDateTime EncodeDate(int year, int month, int day) {
     TDateTime result;
     if (!TryEncodeDate(year, month, day, result))
-        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+        throw EConvertError(QStringLiteral("Fecha no válida: año %1, mes %2, día %3 (los años van "
+                                           "de 1 a 9999, los meses de 1 a 12 y los días hasta el "
+                                           "último del mes)")
+                                .arg(year)
+                                .arg(month)
+                                .arg(day));
     return result;
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int msec) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
         msec < 0 || msec > 999)
-        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+        throw EConvertError(QStringLiteral("Hora no válida: %1:%2:%3.%4")
+                                .arg(hour)
+                                .arg(minute)
+                                .arg(second)
+                                .arg(msec));
     return TDateTime((((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsecPerDay);
 }
 

@@ -3,6 +3,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
+#include "rtl/MessageValue.h"
 
 #include <cmath>
 #include <limits>
@@ -224,7 +225,8 @@ double Variant::toDouble() const {
         bool ok = false;
         const double d = normal.toDouble(&ok);
         if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+            throw EConvertError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(MessageValue(t)));
         return d;
     }
     castError(type_, "Double");

@@ -1,16 +1,18 @@
 #include "Publish.h"
 
 #include "XlsxOutput.h"
+#include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
+#include "rtl/TemporaryFile.h"
+#include "rtl/WriteTarget.h"
 #include "spreadsheet/Exceptions.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <system_error>
 
 namespace spreadsheet::detail {
 namespace {
@@ -25,29 +27,31 @@ QString xlsxPath(const QString& folder, const QString& name) {
 }
 
 // The temporary file a write goes to, in the target's folder so that the
-// rename into place stays on one file system; removed unless committed.
+// rename into place stays on one file system; removed unless committed, also
+// when the process is interrupted meanwhile.
 class TemporaryTarget {
 public:
-    TemporaryTarget(const QString& folder, const BookState& book)
-        : file_(QDir(folder).filePath(u'.' + book.name + QStringLiteral("-XXXXXX.tmp"))) {
+    TemporaryTarget(const QString& folder, const BookState& book) {
         if (!QDir().mkpath(folder))
-            writeFailed(book, QStringLiteral("no se puede crear la carpeta \"%1\"").arg(folder));
-        if (!file_.open())
-            writeFailed(book, file_.errorString());
-        file_.close(); // the name stays reserved; the writer opens it itself
+            writeFailed(book, QStringLiteral("no se puede crear la carpeta \"%1\"")
+                                  .arg(rtl::MessageValue(folder)));
+        try {
+            file_.emplace(folder, u'.' + book.name + QStringLiteral("-XXXXXX.tmp"));
+        } catch (const rtl::Exception& e) {
+            writeFailed(book, e.message());
+        }
     }
-    QString path() const { return file_.fileName(); }
+    QString path() const { return file_->path(); }
     void commit(const QString& target, const BookState& book) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(path()).toStdString(),
-                                QFile::encodeName(target).toStdString(), error);
-        if (error)
-            writeFailed(book, QString::fromLocal8Bit(error.message()));
-        file_.setAutoRemove(false);
+        try {
+            file_->commit(target);
+        } catch (const rtl::Exception& e) {
+            writeFailed(book, e.message());
+        }
     }
 
 private:
-    QTemporaryFile file_;
+    std::optional<rtl::TemporaryFile> file_;
 };
 
 } // namespace
@@ -73,6 +77,11 @@ void publish(BookState& book, const Environment& environment) {
     const QString target = xlsxPath(folder, book.name);
 
     TemporaryTarget temporary(folder, book);
+    try {
+        rtl::CheckWriteTarget(target);
+    } catch (const rtl::Exception& e) {
+        throw EOleException(e.message());
+    }
     try {
         writeXlsx(book, temporary.path());
     } catch (const EOleException& e) {

@@ -1,12 +1,17 @@
 #include "XlsxOutput.h"
 
+#include "rtl/CapturedStderr.h"
 #include "rtl/DateTime.h"
+#include "rtl/FileErrors.h"
+#include "rtl/XmlText.h"
 #include "spreadsheet/Exceptions.h"
 
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -18,8 +23,13 @@ namespace {
 // locale: the short date, and the short date with hours and minutes.
 constexpr std::uint8_t kGeneral = 0, kShortDate = 14, kShortDateTime = 22;
 
-[[noreturn]] void fail(lxw_error error) {
-    throw EOleException(QString::fromUtf8(lxw_strerror(error)));
+// The reason of a failed call: the system's when the write of the file
+// failed (a full disk), the library's own otherwise.
+[[noreturn]] void fail(lxw_error error, int errnum = 0) {
+    if (rtl::IsFileWriteError(errnum))
+        throw EOleException(rtl::FileErrorReason(errnum));
+    throw EOleException(QStringLiteral("la biblioteca de hojas de cálculo informó: %1")
+                            .arg(QString::fromUtf8(lxw_strerror(error))));
 }
 
 void check(lxw_error error) {
@@ -27,15 +37,22 @@ void check(lxw_error error) {
         fail(error);
 }
 
-// One workbook being written; freed without writing unless closed.
+// One workbook being written; freed without writing unless closed. What the
+// library prints on standard error beside its codes is kept from the user.
 class XlsxFile {
 public:
-    explicit XlsxFile(const QString& path) {
+    explicit XlsxFile(const QString& path)
+        : scratch_(QFile::encodeName(QFileInfo(path).absolutePath())) {
         const QByteArray name = QFile::encodeName(path);
         lxw_workbook_options options{};
+        // Scratch files beside the workbook, so that a full disk fails the
+        // workbook's own write rather than a scratch write the library does
+        // not check.
+        options.tmpdir = scratch_.data();
+        errno = 0;
         workbook_ = workbook_new_opt(name.constData(), &options);
         if (!workbook_)
-            fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+            fail(LXW_ERROR_MEMORY_MALLOC_FAILED, errno);
     }
     ~XlsxFile() {
         if (workbook_)
@@ -45,7 +62,7 @@ public:
     XlsxFile& operator=(const XlsxFile&) = delete;
 
     lxw_worksheet* addWorksheet(const QString& name) {
-        const QByteArray utf8 = name.toUtf8();
+        const QByteArray utf8 = rtl::XmlText(name).toUtf8();
         check(workbook_validate_sheet_name(workbook_, utf8.constData()));
         lxw_worksheet* sheet = workbook_add_worksheet(workbook_, utf8.constData());
         if (!sheet)
@@ -74,10 +91,15 @@ public:
 
     void close() {
         lxw_workbook* w = std::exchange(workbook_, nullptr);
-        check(workbook_close(w));
+        errno = 0;
+        const lxw_error error = workbook_close(w);
+        if (error != LXW_NO_ERROR)
+            fail(error, errno);
     }
 
 private:
+    rtl::CapturedStderr quiet_; // first made, last gone
+    QByteArray scratch_;
     lxw_workbook* workbook_ = nullptr;
     std::map<std::tuple<double, bool, std::uint8_t>, lxw_format*> formats_;
 };
@@ -106,7 +128,8 @@ void writeCell(XlsxFile& file, lxw_worksheet* sheet, int row, int column, const 
     if (v.isEmptyOrNull())
         check(worksheet_write_blank(sheet, r, c, format));
     else if (v.isString())
-        check(worksheet_write_string(sheet, r, c, v.toString().toUtf8().constData(), format));
+        check(worksheet_write_string(sheet, r, c, rtl::XmlText(v.toString()).toUtf8().constData(),
+                                     format));
     else if (v.type() == rtl::VarType::Boolean)
         check(worksheet_write_boolean(sheet, r, c, v.toBool(), format));
     else

@@ -2,6 +2,8 @@
 // The PostgreSQL client library (libpq) behind RAII classes: every failing call
 // throws rtl::Exception with the server's or the library's own message.
 
+#include "rtl/Exceptions.h"
+
 #include <libpq-fe.h>
 
 #include <QByteArray>
@@ -12,6 +14,12 @@
 #include <vector>
 
 namespace appserver::pg {
+
+/// A statement the server or libpq refused, with their message.
+class Error : public rtl::Exception {
+public:
+    using Exception::Exception;
+};
 
 /// One result of libpq; frees it. A null result reads as no rows.
 class Result {
@@ -86,6 +94,12 @@ public:
     /// Sends one statement with parameters, to be read row by row with
     /// nextRow(): the server's rows are not held in memory all at once.
     void sendRowByRow(const QByteArray& sql, const Parameters& parameters);
+    /// Prepares a named statement of the session, with those parameter types
+    /// (0 lets the server infer one). Throws the server's message.
+    void prepare(const QByteArray& name, const QByteArray& sql, const std::vector<Oid>& types);
+    /// As sendRowByRow, for a statement prepared before; the values' types
+    /// are the prepared ones.
+    void sendPreparedRowByRow(const QByteArray& name, const Parameters& parameters);
     /// The next result of the statement sent: one row each, then a last result
     /// of no rows (which still describes the columns), then null results.
     /// Throws when the statement failed; the connection is then ready for the

@@ -2,6 +2,8 @@
 // The SQLite C library behind two RAII classes: every failing call throws
 // rtl::Exception with SQLite's own message, so callers check no status codes.
 
+#include "rtl/Exceptions.h"
+
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -9,13 +11,28 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace appserver::sqlite {
+
+/// A failed call: SQLite's message, and its extended result code.
+class Error : public rtl::Exception {
+public:
+    Error(QString message, int code)
+        : Exception(std::move(message))
+        , code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
 
 class Database {
 public:
     enum class Mode {
         ReadOnly,        // the file must exist; nothing can be written through it
+        Immutable,       // read-only, and SQLite may assume that nobody changes the
+                         // file: no locks, no shared-memory or journal files
         ReadWriteCreate, // created when missing
     };
 
@@ -23,6 +40,8 @@ public:
     /// that is no database fails here rather than at the first statement.
     Database(const QString& path, Mode mode);
     ~Database();
+    Database(Database&& other) noexcept
+        : db_(std::exchange(other.db_, nullptr)) {}
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -42,7 +61,12 @@ private:
 /// text, or one with a second statement after the first, is refused.
 class Statement {
 public:
-    Statement(Database& db, QByteArrayView utf8Sql);
+    enum class Use {
+        Once, // run and finalized
+        Kept, // kept to run again: SQLite then plans its memory for a long life
+    };
+
+    Statement(Database& db, QByteArrayView utf8Sql, Use use = Use::Once);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -60,8 +84,12 @@ public:
 
     /// Advances to the next row: true when there is one, false at the end.
     bool step();
-    /// Back to before the first row, keeping the bound values.
+    /// Back to before the first row, keeping the bound values; ends the read
+    /// the statement holds. Never throws (the error it reports again is the
+    /// one step() already threw).
     void reset();
+    /// Every parameter back to null.
+    void clearBindings();
 
     int columnCount() const { return sqlite3_column_count(stmt_); }
     const char* columnName(int column) const { return sqlite3_column_name(stmt_, column); }

@@ -1,6 +1,7 @@
 #include "reportkit/Objects.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
 
 #include <QFile>
 
@@ -31,17 +32,17 @@ RichTextObject::RichTextObject(Band& band, QString name)
 void RichTextObject::loadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw rtl::Exception(
-            QStringLiteral("No se pudo leer el archivo \"%1\": %2").arg(path, file.errorString()));
+        throw rtl::Exception(QStringLiteral("No se pudo leer el archivo \"%1\": %2")
+                                 .arg(rtl::MessageValue(path), file.errorString()));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw rtl::Exception(
-            QStringLiteral("No se pudo leer el archivo \"%1\": %2").arg(path, file.errorString()));
+        throw rtl::Exception(QStringLiteral("No se pudo leer el archivo \"%1\": %2")
+                                 .arg(rtl::MessageValue(path), file.errorString()));
     try {
         document_ = readRichText(data);
     } catch (const rtl::Exception& e) {
         throw rtl::Exception(QStringLiteral("El archivo \"%1\" no es un documento válido: %2")
-                                 .arg(path, e.message()));
+                                 .arg(rtl::MessageValue(path), e.message()));
     }
 }
 

@@ -93,6 +93,9 @@ private:
     const Band* rootOf(const Band* band) const;
 
     void layoutText(const TextObject& t, ObjectLayout& out);
+    /// The evaluated text of a cell laid out in its box at a font size.
+    void layoutCellText(const TextObject& t, const QString& text, double size,
+                        std::uint16_t numberFormat, ObjectLayout& out);
     void layoutRichText(const RichTextObject& t, ObjectLayout& out);
     void layoutPicture(const PictureObject& p, ObjectLayout& out);
     const FontFace& face(std::uint16_t font);

@@ -2,25 +2,24 @@
 
 #include "reportkit/Progress.h"
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
+#include "rtl/TemporaryFile.h"
+#include "rtl/WriteTarget.h"
 
 #include <sys/stat.h>
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <optional>
 
 namespace reportkit {
 
 namespace {
 
 [[noreturn]] void cannotWrite(const QString& target, const QString& reason) {
-    throw rtl::Exception(
-        QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(target, reason));
+    throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo \"%1\": %2")
+                             .arg(rtl::MessageValue(target), reason));
 }
 
 // The permissions a new file gets from the user's umask, or those of the file
@@ -36,54 +35,75 @@ void givePermissions(const QString& temporary, const QString& target) {
     ::chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
 }
 
+// The temporary file as a device, for writers of a QIODevice.
+class TemporaryDevice final : public QIODevice {
+public:
+    explicit TemporaryDevice(rtl::TemporaryFile& file)
+        : file_(file) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        try {
+            file_.write(QByteArrayView(data, size));
+            return size;
+        } catch (const rtl::Exception& e) {
+            setErrorString(e.message());
+            return -1;
+        }
+    }
+
+private:
+    rtl::TemporaryFile& file_;
+};
+
+void replaceTarget(const QString& target, const std::function<void(rtl::TemporaryFile&)>& write) {
+    rtl::CheckWriteTarget(target);
+    const QFileInfo info(target);
+    std::optional<rtl::TemporaryFile> temporary;
+    try {
+        temporary.emplace(info.absolutePath(),
+                          QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX"));
+    } catch (const rtl::Exception& e) {
+        cannotWrite(target, e.message());
+    }
+    // Whatever a writer makes of a write cut short by Ctrl-C or SIGTERM, the
+    // export is abandoned.
+    try {
+        write(*temporary);
+    } catch (const ECancelled&) {
+        throw;
+    } catch (const rtl::Exception& e) {
+        if (temporary->interrupted())
+            throw ECancelled();
+        cannotWrite(target, e.message());
+    }
+    if (temporary->interrupted())
+        throw ECancelled();
+    givePermissions(temporary->path(), target);
+    try {
+        temporary->commit(target);
+    } catch (const rtl::Exception& e) {
+        if (temporary->interrupted())
+            throw ECancelled();
+        cannotWrite(target, e.message());
+    }
+}
+
 } // namespace
 
 void writeThroughTemporary(const QString& target,
                            const std::function<void(const QString& temporaryPath)>& write) {
-    const QFileInfo info(target);
-    QTemporaryFile temporary(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() +
-                                                         QStringLiteral(".XXXXXX")));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        cannotWrite(target, temporary.errorString());
-    const QString path = temporary.fileName();
-    temporary.close();
-    try {
-        write(path);
-    } catch (const ECancelled&) {
-        QFile::remove(path);
-        throw;
-    } catch (const rtl::Exception& e) {
-        QFile::remove(path);
-        cannotWrite(target, e.message());
-    } catch (...) {
-        QFile::remove(path);
-        throw;
-    }
-    givePermissions(path, target);
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) !=
-        0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(path);
-        cannotWrite(target, reason);
-    }
+    replaceTarget(target, [&](rtl::TemporaryFile& temporary) { write(temporary.path()); });
 }
 
 void writeAtomically(const QString& target, const std::function<void(QIODevice& out)>& write) {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(target, file.errorString());
-    try {
-        write(file);
-    } catch (const ECancelled&) {
-        file.cancelWriting();
-        throw;
-    } catch (const rtl::Exception& e) {
-        file.cancelWriting();
-        cannotWrite(target, e.message());
-    }
-    if (!file.commit())
-        cannotWrite(target, file.errorString());
+    replaceTarget(target, [&](rtl::TemporaryFile& temporary) {
+        TemporaryDevice device(temporary);
+        write(device);
+    });
 }
 
 } // namespace reportkit

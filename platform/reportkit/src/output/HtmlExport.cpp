@@ -3,6 +3,7 @@
 #include "Pictures.h"
 #include "reportkit/Export.h"
 #include "reportkit/Fonts.h"
+#include "rtl/XmlText.h"
 
 #include <cmath>
 
@@ -41,7 +42,7 @@ public:
                 ".page{position:relative;background:#fff;margin:0 auto 8px;overflow:hidden}\n"
                 ".page>*{position:absolute;margin:0;padding:0;box-sizing:border-box}\n"
                 ".t{white-space:pre;line-height:1}\n")
-                .arg(report_.title.toHtmlEscaped());
+                .arg(rtl::XmlText(report_.title).toHtmlEscaped());
         for (std::size_t i = 0; i < report_.images().size(); ++i)
             h += QStringLiteral(".img%1{background:url(data:image/png;base64,%2) 0 0/100% 100% "
                                 "no-repeat}\n")
@@ -54,7 +55,8 @@ public:
                      .arg(i)
                      .arg(f.italic ? QStringLiteral("italic ") : QString(),
                           f.bold ? QStringLiteral("bold ") : QString(), QString::number(st.size),
-                          f.family, fontFace(f).familyName(), color(st.color));
+                          rtl::XmlText(f.family), rtl::XmlText(fontFace(f).familyName()),
+                          color(st.color));
         }
         return h + QStringLiteral("</style>\n</head>\n<body>\n");
     }
@@ -80,7 +82,7 @@ public:
                         QStringLiteral("<span class=\"t s%1\" style=\"left:%2;top:%3\">%4</span>\n")
                             .arg(run.style)
                             .arg(mm(run.x), mm(top),
-                                 QString::fromUtf8(p.utf8(run.text)).toHtmlEscaped());
+                                 rtl::XmlText(QString::fromUtf8(p.utf8(run.text))).toHtmlEscaped());
                 }
                 break;
             case ItemKind::Rect:

@@ -5,6 +5,7 @@
 #include "ToUnicodeMaps.h"
 #include "reportkit/Export.h"
 #include "reportkit/Fonts.h"
+#include "rtl/Exceptions.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -25,7 +26,9 @@ public:
         : report_(report)
         , options_(options) {}
 
-    void write(const QString& path, const ProgressFn& progress) {
+    /// The whole file, made in memory: libharu's own file writing reports a
+    /// full disk as a compression error and may miss a failed last write.
+    QByteArray write(const ProgressFn& progress) {
         HPDF_Doc doc = pdf_.get();
         pdf_.check(HPDF_UseUTFEncodings(doc), "activar la codificación UTF-8");
         pdf_.check(HPDF_SetCurrentEncoder(doc, "UTF-8"), "activar la codificación UTF-8");
@@ -44,8 +47,17 @@ public:
         }
         if (options_.outline)
             outline(pages);
-        pdf_.check(HPDF_SaveToFile(doc, QFile::encodeName(path).constData()), "guardar el archivo");
-        addToUnicodeMaps(path);
+        pdf_.check(HPDF_SaveToStream(doc), "guardar el archivo");
+        QByteArray bytes(qsizetype(HPDF_GetStreamSize(doc)), Qt::Uninitialized);
+        HPDF_UINT32 size = HPDF_UINT32(bytes.size());
+        pdf_.check(HPDF_ResetStream(doc), "guardar el archivo");
+        const HPDF_STATUS read =
+            HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+        if (read != HPDF_OK && read != HPDF_STREAM_EOF)
+            pdf_.check(read, "guardar el archivo");
+        bytes.truncate(qsizetype(size));
+        addToUnicodeMaps(bytes);
+        return bytes;
     }
 
 private:
@@ -314,9 +326,10 @@ private:
 
 void exportPdf(const PreparedReport& report, const QString& path, const PdfOptions& options,
                const ProgressFn& progress) {
-    writeThroughTemporary(path, [&](const QString& temporary) {
-        PdfWriter writer(report, options);
-        writer.write(temporary, progress);
+    writeAtomically(path, [&](QIODevice& out) {
+        const QByteArray bytes = PdfWriter(report, options).write(progress);
+        if (out.write(bytes) != bytes.size())
+            throw rtl::Exception(out.errorString());
     });
 }
 

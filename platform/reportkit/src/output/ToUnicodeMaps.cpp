@@ -374,6 +374,23 @@ QByteArray update(QByteArrayView data, const Xref& x, const std::set<Ref>& maps)
     return out;
 }
 
+// The incremental update that gives `data` valid maps, empty when it needs
+// none; `count` gets the number of maps. Throws Malformed.
+QByteArray mapsUpdate(QByteArrayView data, std::size_t& count) {
+    count = 0;
+    const Xref x = readXref(data);
+    // The streams of an encrypted file are encrypted with the document's
+    // key, a new map would have to be as well: such a file keeps the map
+    // libharu wrote. The report's exports never set a password.
+    if (x.trailer.contains("Encrypt"))
+        return {};
+    const std::set<Ref> maps = mapsToReplace(data, x);
+    if (maps.empty())
+        return {};
+    count = maps.size();
+    return update(data, x, maps);
+}
+
 } // namespace
 
 int addToUnicodeMaps(const QString& path) {
@@ -391,25 +408,27 @@ int addToUnicodeMaps(const QString& path) {
     QByteArray appended;
     std::size_t count = 0;
     try {
-        const Xref x = readXref(data);
-        // The streams of an encrypted file are encrypted with the document's
-        // key, a new map would have to be as well: such a file keeps the map
-        // libharu wrote. The report's exports never set a password.
-        if (x.trailer.contains("Encrypt"))
-            return 0;
-        const std::set<Ref> maps = mapsToReplace(data, x);
-        if (maps.empty())
-            return 0;
-        appended = update(data, x, maps);
-        count = maps.size();
+        appended = mapsUpdate(data, count);
     } catch (const Malformed& m) {
         throw rtl::Exception(
             QStringLiteral("El archivo \"%1\" no es un PDF legible: %2").arg(path, m.reason));
     }
     file.unmap(bytes);
+    if (count == 0)
+        return 0;
     if (!file.seek(size) || file.write(appended) != appended.size() || !file.flush())
         throw rtl::Exception(QStringLiteral("No se pudo completar el archivo PDF \"%1\": %2")
                                  .arg(path, file.errorString()));
+    return int(count);
+}
+
+int addToUnicodeMaps(QByteArray& pdf) {
+    std::size_t count = 0;
+    try {
+        pdf += mapsUpdate(pdf, count);
+    } catch (const Malformed& m) {
+        throw rtl::Exception(QStringLiteral("el PDF hecho no es legible: %1").arg(m.reason));
+    }
     return int(count);
 }
 

@@ -19,4 +19,9 @@ namespace reportkit {
 /// written, or its cross-reference table or trailer cannot be read.
 int addToUnicodeMaps(const QString& path);
 
+/// As addToUnicodeMaps(path), on a PDF in memory: the update is appended to
+/// `pdf`. Throws rtl::Exception with the reason when its cross-reference
+/// table or trailer cannot be read.
+int addToUnicodeMaps(QByteArray& pdf);
+
 } // namespace reportkit

@@ -4,12 +4,17 @@
 #include "Pictures.h"
 #include "SheetGrid.h"
 #include "reportkit/Export.h"
+#include "rtl/CapturedStderr.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FileErrors.h"
+#include "rtl/XmlText.h"
 
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -20,16 +25,33 @@ namespace {
 constexpr double pxPerMm = 96.0 / 25.4;
 constexpr double ptPerMm = 72.0 / 25.4;
 
+// The reason of a failed call: the system's when the write of a file failed
+// (a full disk), the library's own otherwise.
+QString xlsxFailure(lxw_error error, int errnum) {
+    if (rtl::IsFileWriteError(errnum))
+        return rtl::FileErrorReason(errnum);
+    return QStringLiteral("la biblioteca de hojas de cálculo informó: %1")
+        .arg(QString::fromUtf8(lxw_strerror(error)));
+}
+
 // The workbook, owned; libxlsxwriter's status codes become rtl::Exception
-// with the library's own message.
+// with the reason, and the lines the library prints on standard error beside
+// them are kept from the user.
 class Workbook {
 public:
-    explicit Workbook(const QString& path) {
+    explicit Workbook(const QString& path)
+        : scratch_(QFile::encodeName(QFileInfo(path).absolutePath())) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
+        // The library's scratch files go beside the workbook: a disk that
+        // fills up then fails the workbook's own write too, instead of
+        // cutting a sheet short unnoticed (the library does not check those
+        // writes), and a full temporary folder elsewhere is no concern.
+        options.tmpdir = scratch_.data();
+        errno = 0;
         book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!book_)
-            throw rtl::Exception(QStringLiteral("no se pudo crear el libro"));
+            throw rtl::Exception(xlsxFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, errno));
     }
     ~Workbook() {
         if (book_)
@@ -40,18 +62,24 @@ public:
 
     lxw_workbook* get() const { return book_; }
 
-    static void check(lxw_error error) {
+    /// `errnum`: errno after a call that writes a scratch file, else 0.
+    static void check(lxw_error error, int errnum = 0) {
         if (error != LXW_NO_ERROR)
-            throw rtl::Exception(QString::fromUtf8(lxw_strerror(error)));
+            throw rtl::Exception(xlsxFailure(error, errnum));
     }
 
     void close() {
         lxw_workbook* b = book_;
         book_ = nullptr;
-        check(workbook_close(b));
+        errno = 0;
+        const lxw_error error = workbook_close(b);
+        if (error != LXW_NO_ERROR)
+            throw rtl::Exception(xlsxFailure(error, errno));
     }
 
 private:
+    rtl::CapturedStderr quiet_; // first made, last gone
+    QByteArray scratch_;
     lxw_workbook* book_ = nullptr;
 };
 
@@ -96,7 +124,7 @@ public:
 
 private:
     lxw_worksheet* worksheet(const QString& name) {
-        const QByteArray n = name.left(31).toUtf8();
+        const QByteArray n = rtl::XmlText(name).left(31).toUtf8();
         lxw_worksheet* ws =
             workbook_add_worksheet(book_.get(), n.isEmpty() ? nullptr : n.constData());
         if (!ws)
@@ -218,7 +246,7 @@ private:
                 Workbook::check(
                     worksheet_write_number(sheet_, row, lxw_col_t(c.column), *value, f));
             } else {
-                const QByteArray utf8 = text.toUtf8();
+                const QByteArray utf8 = rtl::XmlText(text).toUtf8();
                 Workbook::check(
                     worksheet_write_string(sheet_, row, lxw_col_t(c.column), utf8.constData(), f));
             }
@@ -238,9 +266,12 @@ private:
         o.y_offset = std::int32_t(offsetY * pxPerMm);
         o.x_scale = it.box().width() * pxPerMm / img.width;
         o.y_scale = it.box().height() * pxPerMm / img.height;
-        Workbook::check(worksheet_insert_image_buffer_opt(
+        // The picture goes through a scratch file, which a full disk cuts short.
+        errno = 0;
+        const lxw_error error = worksheet_insert_image_buffer_opt(
             sheet_, row, column, reinterpret_cast<const unsigned char*>(png.constData()),
-            std::size_t(png.size()), &o));
+            std::size_t(png.size()), &o);
+        Workbook::check(error, errno);
     }
 
     const PreparedReport& report_;

@@ -2,6 +2,7 @@
 
 #include "../output/AtomicFile.h"
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -216,26 +217,26 @@ void savePrepared(const PreparedReport& report, const QString& path) {
 PreparedReport loadPrepared(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw rtl::Exception(
-            QStringLiteral("No se pudo leer el archivo \"%1\": %2").arg(path, file.errorString()));
+        throw rtl::Exception(QStringLiteral("No se pudo leer el archivo \"%1\": %2")
+                                 .arg(rtl::MessageValue(path), file.errorString()));
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_6_4);
     quint32 m = 0;
     quint16 version = 0;
     in >> m >> version;
     if (in.status() != QDataStream::Ok || m != magic)
-        throw rtl::Exception(
-            QStringLiteral("El archivo \"%1\" no es un informe preparado").arg(path));
+        throw rtl::Exception(QStringLiteral("El archivo \"%1\" no es un informe preparado")
+                                 .arg(rtl::MessageValue(path)));
     if (version > preparedFileVersion)
         throw rtl::Exception(QStringLiteral("El archivo \"%1\" es de una versión posterior (%2) "
                                             "de este programa")
-                                 .arg(path)
+                                 .arg(rtl::MessageValue(path))
                                  .arg(version));
     try {
         return PreparedFileAccess::read(in);
     } catch (const Damaged& d) {
-        throw rtl::Exception(
-            QStringLiteral("El archivo \"%1\" está dañado: %2").arg(path, d.why()));
+        throw rtl::Exception(QStringLiteral("El archivo \"%1\" está dañado: %2")
+                                 .arg(rtl::MessageValue(path), d.why()));
     }
 }
 
