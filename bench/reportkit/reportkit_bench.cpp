@@ -63,7 +63,7 @@ public:
     bool fieldExists(const QString& name) const override { return names_.contains(name); }
     rtl::Variant fieldValue(const QString& name) const override {
         // "VAL_k": the column number follows the underscore.
-        const int column = name.mid(4).toInt() - 1;
+        const int column = QStringView(name).sliced(4).toInt() - 1;
         return rtl::Variant(amount(row_, column));
     }
 
