@@ -287,6 +287,22 @@ const FontFace& BandRenderer::face(std::uint16_t font) {
     return *faces_[font];
 }
 
+std::uint16_t BandRenderer::numberFormat(const TextObject& t, const Variant& value) {
+    const DisplayFormat& format = t.displayFormat;
+    // Without a display format the value's type chooses the format.
+    if (format.kind == DisplayFormat::Kind::None)
+        return out_.numberFormatIndex(spreadsheetFormat(format, value));
+    // Every value of a cell gets its display format's: made once per cell, and
+    // again when a before-print handler changes the display format.
+    auto [at, added] = numberFormats_.try_emplace(&t);
+    NumberFormat& known = at->second;
+    if (added || known.made.kind != format.kind || known.made.pattern != format.pattern) {
+        known.made = format;
+        known.index = out_.numberFormatIndex(spreadsheetFormat(format, value));
+    }
+    return known.index;
+}
+
 std::uint16_t BandRenderer::textStyle(const Font& font, bool bold, bool italic,
                                       const TextObject* cell, std::uint16_t numberFormat) {
     ItemStyle s;
@@ -315,7 +331,7 @@ void BandRenderer::layoutText(const TextObject& t, ObjectLayout& out) {
         text = displayText(v, t.displayFormat);
         if (isSpreadsheetNumber(v) && !t.htmlTags) {
             out.value = v.toDouble();
-            numberFormat = out_.numberFormatIndex(spreadsheetFormat(t.displayFormat, v));
+            numberFormat = this->numberFormat(t, v);
         }
     } else {
         for (const Segment& s : c.segments)

@@ -226,12 +226,16 @@ private:
                 image(it, row, lxw_col_t(c.column), c.offsetX, c.offsetY);
                 continue;
             }
-            std::optional<double> value = page.value(it);
-            QString text = page.text(it);
-            for (int j = 0; j < c.joinedCount; ++j) {
-                text += QLatin1Char('\n') +
-                        page.text(page.items()[grid.joined()[std::size_t(c.joinedFirst + j)]]);
-                value.reset();
+            // A number alone in its cell is written as the number: its text,
+            // one line, is not needed.
+            const std::optional<double> value =
+                c.joinedCount == 0 ? page.value(it) : std::optional<double>();
+            QString text;
+            if (!value) {
+                text = page.text(it);
+                for (int j = 0; j < c.joinedCount; ++j)
+                    text += QLatin1Char('\n') +
+                            page.text(page.items()[grid.joined()[std::size_t(c.joinedFirst + j)]]);
             }
             lxw_format* f = format(it.style, value.has_value(),
                                    text.contains(QLatin1Char('\n')) || report_.style(it).wordWrap);

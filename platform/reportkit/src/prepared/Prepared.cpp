@@ -3,6 +3,7 @@
 #include "rtl/Exceptions.h"
 
 #include <QCryptographicHash>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cmath>
@@ -58,8 +59,13 @@ PreparedPage::PreparedPage(const PageSettings& settings)
 
 std::uint32_t PreparedPage::appendText(const QString& text) {
     const auto offset = std::uint32_t(pool_.size());
-    pool_ += text.toUtf8();
-    pool_ += '\0';
+    // Encoded straight into the pool: a page holds hundreds of texts, and none
+    // needs a buffer of its own on the way. Stateless: every text is whole.
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    pool_.resize(offset + utf8.requiredSpace(text.size()) + 1);
+    char* end = utf8.appendToBuffer(pool_.data() + offset, text);
+    *end++ = '\0';
+    pool_.truncate(end - pool_.constData());
     return offset;
 }
 
