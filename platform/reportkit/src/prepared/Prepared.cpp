@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -34,6 +35,12 @@ Item placed(ItemKind kind, const QRectF& box) {
 
 template <class T> void mix(std::size_t& h, const T& v) {
     h ^= std::hash<T>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+}
+
+// A size or width by its bits: std::hash<float> runs a byte hash over them,
+// which showed in preparing reports (every cell looks its style up).
+void mix(std::size_t& h, float v) {
+    mix(h, std::bit_cast<std::uint32_t>(v == 0.0f ? 0.0f : v));
 }
 
 } // namespace
