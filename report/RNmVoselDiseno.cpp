@@ -47,6 +47,13 @@ TextObject& celda(Band& banda, const QString& nombre, double izquierda, double a
     return t;
 }
 
+// An amount, quantity or code: one line, smaller when it is wider than its
+// cell, never over the next cell.
+TextObject& importe(TextObject& t) {
+    t.shrinkToFit = true;
+    return t;
+}
+
 Band& banda(reportkit::Report& r, BandKind tipo, const QString& nombre, double alto) {
     Band& b = r.addBand(tipo, nombre);
     b.height = alto * px;
@@ -81,47 +88,71 @@ void TRptNmVosel::definirDiseno() {
     for (TextObject* t : {QRLblACT_USUA, QRLblACT_HORA, QRLblACT_ESTA})
         t->visible = false;
 
-    // Employee header block: three framed lines.
+    // Employee header block: three framed lines. Each line is a row of
+    // cells: a caption's cell ends where its value's begins; names wrap and
+    // the row grows, moving the lines below and the frame's bottom down;
+    // codes, amounts and dates stay on one line, smaller when they do not fit.
     QRBCabDet = &banda(QCKReporte, BandKind::GroupHeader, QStringLiteral("QRBCabDet"), 54);
     QRBCabDet->startNewPage = true;
+    QRBCabDet->canGrow = true;
     QRShape5 = &QRBCabDet->addRectangle(QStringLiteral("QRShape5"), 0, 1 * px, 1017 * px, 51 * px);
     QRShape5->penWidth = px;
-    const auto dato = [this](const QString& nombre, double izquierda, double arriba, double ancho,
-                             const QString& texto) {
-        TextObject& t = celda(*QRBCabDet, nombre, izquierda, arriba, ancho, 14, texto, true);
+    QRShape5->encloses = true;
+    enum class Ajuste { Envuelve, UnaLinea };
+    const auto dato = [this](const QString& nombre, int linea, double izquierda, double ancho,
+                             const QString& texto, Ajuste ajuste) {
+        TextObject& t =
+            celda(*QRBCabDet, nombre, izquierda, 4 + 16 * (linea - 1), ancho, 14, texto, true);
         t.font.size = 7;
+        t.row = linea;
+        t.shrinkToFit = ajuste == Ajuste::UnaLinea;
+        t.wordWrap = t.canGrow = ajuste == Ajuste::Envuelve;
         return &t;
     };
-    const auto rotulo = [&dato](const QString& nombre, double izquierda, double arriba,
-                                const QString& texto) {
-        return dato(nombre, izquierda, arriba, 80, texto);
+    // The captions and values of the three lines, positions in pixels.
+    const struct {
+        TextObject** rotulo;
+        const char16_t* nombreRotulo;
+        double izquierda;
+        const char16_t* texto;
+        TextObject** valor;
+        const char16_t* nombreValor;
+        double izquierdaValor, anchoValor;
+        int linea;
+        Ajuste ajuste;
+    } pares[] = {
+        {&QRLabel5, u"QRLabel5", 6, u"Empleado:", &QRLNomEmpl, u"QRLNomEmpl", 60, 330, 1,
+         Ajuste::Envuelve},
+        {&QRLabel6, u"QRLabel6", 400, u"Identificación:", &QRLblcod_empl, u"QRLblcod_empl", 470,
+         110, 1, Ajuste::UnaLinea},
+        {&QRLabel11, u"QRLabel11", 600, u"Basico:", &QRLabel18, u"QRLabel18", 640, 110, 1,
+         Ajuste::UnaLinea},
+        {&QRLabel8, u"QRLabel8", 6, u"Cargo:", &QRLabel13, u"QRLabel13", 60, 330, 2,
+         Ajuste::Envuelve},
+        {&QRLabel10, u"QRLabel10", 400, u"C. Costos:", &QRLabel16, u"QRLabel16", 470, 290, 2,
+         Ajuste::Envuelve},
+        {&QRLabel12, u"QRLabel12", 780, u"Dependencia:", &QRLabel20, u"QRLabel20", 850, 100, 2,
+         Ajuste::UnaLinea},
+        {&QRLabel24, u"QRLabel24", 6, u"Nro. Contrato:", &QRLabel31, u"QRLabel31", 75, 80, 3,
+         Ajuste::UnaLinea},
+        {&QRLabel33, u"QRLabel33", 160, u"Fecha Contrato:", &QRLabel34, u"QRLabel34", 235, 60, 3,
+         Ajuste::UnaLinea},
+        {&QRLabel32, u"QRLabel32", 300, u"Fecha Ingreso:", &QRLabel27, u"QRLabel27", 370, 60, 3,
+         Ajuste::UnaLinea},
+        {&QRLabel36, u"QRLabel36", 435, u"Indicador Actividad :", &QRLabel35, u"QRLabel35", 530, 15,
+         3, Ajuste::UnaLinea},
+        {&QRLabel22, u"QRLabel22", 550, u"Fecha Novedad:", &QRLabel23, u"QRLabel23", 625, 60, 3,
+         Ajuste::UnaLinea},
+        {&QRLabel29, u"QRLabel29", 700, u"A.F.P.:", &QRLabel30, u"QRLabel30", 740, 270, 3,
+         Ajuste::Envuelve},
     };
-    QRLabel5 = rotulo(QStringLiteral("QRLabel5"), 6, 4, QStringLiteral("Empleado:"));
-    QRLNomEmpl = dato(QStringLiteral("QRLNomEmpl"), 60, 4, 330, QStringLiteral("QRLNomEmpl"));
-    QRLabel6 = rotulo(QStringLiteral("QRLabel6"), 400, 4, QStringLiteral("Identificación:"));
-    QRLblcod_empl =
-        dato(QStringLiteral("QRLblcod_empl"), 470, 4, 110, QStringLiteral("QRLblcod_empl"));
-    QRLabel11 = rotulo(QStringLiteral("QRLabel11"), 600, 4, QStringLiteral("Basico:"));
-    QRLabel18 = dato(QStringLiteral("QRLabel18"), 640, 4, 110, QStringLiteral("QRLabel18"));
-    QRLabel8 = rotulo(QStringLiteral("QRLabel8"), 6, 20, QStringLiteral("Cargo:"));
-    QRLabel13 = dato(QStringLiteral("QRLabel13"), 60, 20, 330, QStringLiteral("QRLabel13"));
-    QRLabel10 = rotulo(QStringLiteral("QRLabel10"), 400, 20, QStringLiteral("C. Costos:"));
-    QRLabel16 = dato(QStringLiteral("QRLabel16"), 470, 20, 290, QStringLiteral("QRLabel16"));
-    QRLabel12 = rotulo(QStringLiteral("QRLabel12"), 780, 20, QStringLiteral("Dependencia:"));
-    QRLabel20 = dato(QStringLiteral("QRLabel20"), 850, 20, 100, QStringLiteral("QRLabel20"));
-    QRLabel24 = rotulo(QStringLiteral("QRLabel24"), 6, 36, QStringLiteral("Nro. Contrato:"));
-    QRLabel31 = dato(QStringLiteral("QRLabel31"), 75, 36, 80, QStringLiteral("QRLabel31"));
-    QRLabel33 = rotulo(QStringLiteral("QRLabel33"), 160, 36, QStringLiteral("Fecha Contrato:"));
-    QRLabel34 = dato(QStringLiteral("QRLabel34"), 235, 36, 60, QStringLiteral("QRLabel34"));
-    QRLabel32 = rotulo(QStringLiteral("QRLabel32"), 300, 36, QStringLiteral("Fecha Ingreso:"));
-    QRLabel27 = dato(QStringLiteral("QRLabel27"), 370, 36, 60, QStringLiteral("QRLabel27"));
-    QRLabel36 =
-        rotulo(QStringLiteral("QRLabel36"), 435, 36, QStringLiteral("Indicador Actividad :"));
-    QRLabel35 = dato(QStringLiteral("QRLabel35"), 530, 36, 15, QStringLiteral("QRLabel35"));
-    QRLabel22 = rotulo(QStringLiteral("QRLabel22"), 550, 36, QStringLiteral("Fecha Novedad:"));
-    QRLabel23 = dato(QStringLiteral("QRLabel23"), 625, 36, 60, QStringLiteral("QRLabel23"));
-    QRLabel29 = rotulo(QStringLiteral("QRLabel29"), 700, 36, QStringLiteral("A.F.P.:"));
-    QRLabel30 = dato(QStringLiteral("QRLabel30"), 740, 36, 270, QStringLiteral("QRLabel30"));
+    for (const auto& p : pares) {
+        const QString valor = QString::fromUtf16(p.nombreValor);
+        *p.rotulo =
+            dato(QString::fromUtf16(p.nombreRotulo), p.linea, p.izquierda,
+                 p.izquierdaValor - p.izquierda, QString::fromUtf16(p.texto), Ajuste::UnaLinea);
+        *p.valor = dato(valor, p.linea, p.izquierdaValor, p.anchoValor, valor, p.ajuste);
+    }
 
     // Month headings, each centred over its column, two lines.
     ChildBand7 = &banda(QCKReporte, BandKind::Child, QStringLiteral("ChildBand7"), 24);
@@ -151,24 +182,28 @@ void TRptNmVosel::definirDiseno() {
         for (int k = 1; k <= 12; ++k) {
             const QString numero = dosDigitos ? QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'))
                                               : QString::number(k);
-            TextObject& t = celda(b, prefijo + numero, kMesIzq + (k - 1) * kMesPaso, 1, kMesAncho,
-                                  kCelda, cStImporte, false, HAlign::Right);
+            TextObject& t = importe(celda(b, prefijo + numero, kMesIzq + (k - 1) * kMesPaso, 1,
+                                          kMesAncho, kCelda, cStImporte, false, HAlign::Right));
             t.visible = !ocultas;
         }
-        return &celda(b, total, kTotalIzq, 1, kMesAncho, kCelda, cStImporte, false, HAlign::Right);
+        return &importe(
+            celda(b, total, kTotalIzq, 1, kMesAncho, kCelda, cStImporte, false, HAlign::Right));
     };
 
     QRBTotConcepto =
         &banda(QCKReporte, BandKind::GroupFooter, QStringLiteral("QRBTotConcepto"), kFila);
     QRBTotConcepto->canGrow = true;
-    QRLabel38 = &celda(*QRBTotConcepto, QStringLiteral("QRLabel38"), 0, 1, kCodigoAncho, kCelda,
-                       QStringLiteral("QRLabel38"), false, HAlign::Right);
+    QRLabel38 = &importe(celda(*QRBTotConcepto, QStringLiteral("QRLabel38"), 0, 1, kCodigoAncho,
+                               kCelda, QStringLiteral("QRLabel38"), false, HAlign::Right));
     QRLabel7 = &celda(*QRBTotConcepto, QStringLiteral("QRLabel7"), kNombreIzq, 1, kNombreAncho,
                       kCelda, QStringLiteral("QRLabel7"));
     QRLabel7->wordWrap = true;
     QRLabel7->canGrow = true;
     QRLblTotal = celdasImporte(*QRBTotConcepto, QStringLiteral("QRLblTot"), true, true,
                                QStringLiteral("QRLblTotal"));
+    // The line's cells keep one top and one height when its name wraps.
+    for (const auto& o : QRBTotConcepto->objects())
+        o->row = 1;
 
     QRBTotEmpl = &banda(QCKReporte, BandKind::GroupFooter, QStringLiteral("QRBTotEmpl"), 0);
 
@@ -199,13 +234,13 @@ void TRptNmVosel::definirDiseno() {
     QRLabel21 = &celda(*QRBand1, QStringLiteral("QRLabel21"), 0, 4, kTituloAncho, kCelda,
                        QStringLiteral("NETO A PAGAR"), true);
     for (int k = 1; k <= 12; ++k) {
-        TextObject& t = celda(
+        TextObject& t = importe(celda(
             *QRBand1, QStringLiteral("QRLblNet%1").arg(k, 2, 10, QLatin1Char('0')),
-            kMesIzq + (k - 1) * kMesPaso, 4, kMesAncho, kCelda, cStImporte, false, HAlign::Right);
+            kMesIzq + (k - 1) * kMesPaso, 4, kMesAncho, kCelda, cStImporte, false, HAlign::Right));
         t.visible = false;
     }
-    QRLblNetTt = &celda(*QRBand1, QStringLiteral("QRLblNetTt"), kTotalIzq, 4, kMesAncho, kCelda,
-                        cStImporte, false, HAlign::Right);
+    QRLblNetTt = &importe(celda(*QRBand1, QStringLiteral("QRLblNetTt"), kTotalIzq, 4, kMesAncho,
+                                kCelda, cStImporte, false, HAlign::Right));
 
     // Salary row: each caption over its value.
     ChildBand5 = &banda(QCKReporte, BandKind::Child, QStringLiteral("ChildBand5"), 28);
@@ -228,10 +263,11 @@ void TRptNmVosel::definirDiseno() {
         TextObject* t =
             &celda(*ChildBand3, nombreTitulo, 0, arriba, kCantIzq - 6, kCelda, titulo, true);
         for (int k = 1; k <= 12; ++k)
-            celda(*ChildBand3, prefijo + QString::number(k), kCantIzq + (k - 1) * kCantPaso, arriba,
-                  kCantAncho, kCelda, QStringLiteral("999,999.99"), false, HAlign::Right);
-        pTotal = &celda(*ChildBand3, total, kCantTotalIzq, arriba, kCantAncho, kCelda,
-                        QStringLiteral("999,999.99"), false, HAlign::Right);
+            importe(celda(*ChildBand3, prefijo + QString::number(k), kCantIzq + (k - 1) * kCantPaso,
+                          arriba, kCantAncho, kCelda, QStringLiteral("999,999.99"), false,
+                          HAlign::Right));
+        pTotal = &importe(celda(*ChildBand3, total, kCantTotalIzq, arriba, kCantAncho, kCelda,
+                                QStringLiteral("999,999.99"), false, HAlign::Right));
         return t;
     };
     QRLabel26 = filaCantidad(16, QStringLiteral("QRLabel26"), QStringLiteral("DIAS TRABAJADOS"),
@@ -259,6 +295,7 @@ void TRptNmVosel::definirDiseno() {
         pValor->allowExpressions = false;
         pValor->wordWrap = false;
         pValor->hAlign = HAlign::Right;
+        importe(*pValor);
         return t;
     };
     QRLabel14 =

@@ -132,11 +132,14 @@ TRptReporteMaestro::TRptReporteMaestro()
     QRDBImgBMP_REPO =
         &PageHeaderBand1->addPicture(QStringLiteral("QRDBImgBMP_REPO"), 0.5, 0.3, 19.6, 22.8);
     QRDBImgBMP_REPO->dataField = QStringLiteral("QryEmpresa.\"BMP_REPO\"");
+    // Values wider than their label (a long company name, a date in a long
+    // format) print smaller rather than over a neighbour or the margin.
     const auto datoEmpresa = [this](const QString& nombre, double izquierda, double arriba,
                                     double ancho, const QString& campo, const Font& fuente) {
         TextObject& t = Etiqueta(*PageHeaderBand1, nombre, izquierda, arriba, ancho,
                                  QStringLiteral("[QryEmpresa.\"%1\"]").arg(campo), fuente);
         t.allowExpressions = true;
+        t.shrinkToFit = true;
         return &t;
     };
     QRDBTxtNOM_EMPR = datoEmpresa(QStringLiteral("QRDBTxtNOM_EMPR"), 21.2, 4.0, 95.0,
@@ -150,6 +153,7 @@ TRptReporteMaestro::TRptReporteMaestro()
         TextObject& t = Etiqueta(banda, nombre, izquierda, arriba, ancho,
                                  QLatin1Char('[') + valor + QLatin1Char(']'), fuente);
         t.allowExpressions = true;
+        t.shrinkToFit = true;
         return &t;
     };
     QRSysDatReportTitle =

@@ -4,12 +4,14 @@
 //   XLSX export                   vs  a bare libxlsxwriter loop writing the same cells
 //   memory of a prepared page
 // Usage: reportkit_bench [pages [runs]] (1000 pages, best of 4 runs by default).
-// Prints the three figures side by side.
+// Prints every stage, then each target with "NOT met" when it is missed (and
+// exits 1).
 #include "reportkit/Export.h"
 #include "reportkit/Fonts.h"
 #include "reportkit/Report.h"
 
 #include <hpdf.h>
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -61,7 +63,7 @@ public:
     bool fieldExists(const QString& name) const override { return names_.contains(name); }
     rtl::Variant fieldValue(const QString& name) const override {
         // "VAL_k": the column number follows the underscore.
-        const int column = name.mid(4).toInt() - 1;
+        const int column = QStringView(name).sliced(4).toInt() - 1;
         return rtl::Variant(amount(row_, column));
     }
 
@@ -252,20 +254,31 @@ int main(int argc, char** argv) {
     for (const PreparedPage& p : prepared.pages())
         largest = std::max(largest, p.memoryBytes());
 
-    std::printf("%d pages, %d rows of %d amount cells\n\n", prepared.pageCount(), rowsPerPage,
-                columns);
-    std::printf("%-34s %10s %10s %8s %8s\n", "figure", "kit", "bare", "ratio", "limit");
-    std::printf("%-34s %9.2fs %9.2fs %8.2f %8.2f\n", "preparation + PDF (prepare, export)",
-                prepare + pdf, bare, (prepare + pdf) / bare, 2.0);
-    std::printf("%-34s %9.2fs %9.2fs\n", "  of which preparation, PDF", prepare, pdf);
-    std::printf("%-34s %9.2fs %9.2fs %8.2f %8.2f\n", "XLSX export", xlsx, bareX, xlsx / bareX, 2.0);
-    std::printf("%-34s %8.1fKB %10s %8s %6.0fKB\n", "largest prepared page", largest / 1024.0, "",
-                "", 48.0);
-    std::printf("%-34s %8.1fMB %8.1fMB\n", "PDF file size", QFileInfo(kitPdf).size() / 1048576.0,
-                QFileInfo(barePdf).size() / 1048576.0);
-    std::printf("%-34s %8.1fMB %8.1fMB\n", "XLSX file size", QFileInfo(kitXlsx).size() / 1048576.0,
-                QFileInfo(bareXlsxPath).size() / 1048576.0);
-    const bool ok = (prepare + pdf) <= 2 * bare && xlsx <= 2 * bareX && largest <= 48 * 1024;
-    std::printf("\n%s\n", ok ? "within the limits" : "OUTSIDE THE LIMITS");
-    return ok ? 0 : 1;
+    std::printf("%d pages, %d rows of %d amount cells (best of %d runs)\n\n", prepared.pageCount(),
+                rowsPerPage, columns, runs);
+    std::printf("%-34s %9.2fs\n", "preparation", prepare);
+    std::printf("%-34s %9.2fs\n", "PDF export", pdf);
+    std::printf("%-34s %9.2fs\n", "preparation + PDF", prepare + pdf);
+    std::printf("%-34s %9.2fs\n", "bare libharu loop", bare);
+    std::printf("%-34s %9.2fs\n", "XLSX export", xlsx);
+    std::printf("%-34s %9.2fs\n", "bare libxlsxwriter loop", bareX);
+    std::printf("%-34s %8.1fMB %8.1fMB (kit, bare)\n", "PDF file size",
+                QFileInfo(kitPdf).size() / 1048576.0, QFileInfo(barePdf).size() / 1048576.0);
+    std::printf("%-34s %8.1fMB %8.1fMB (kit, bare)\n", "XLSX file size",
+                QFileInfo(kitXlsx).size() / 1048576.0, QFileInfo(bareXlsxPath).size() / 1048576.0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-34s %8.1fMB\n\n", "peak resident memory", usage.ru_maxrss / 1024.0);
+
+    bool allMet = true;
+    auto target = [&](const char* name, double figure, double limit, const char* unit) {
+        const bool met = figure <= limit;
+        allMet = allMet && met;
+        std::printf("%-34s %9.2f%-2s  limit %6.2f%-2s  %s\n", name, figure, unit, limit, unit,
+                    met ? "met" : "NOT met");
+    };
+    target("preparation + PDF / bare libharu", (prepare + pdf) / bare, 1.5, "x");
+    target("XLSX / bare libxlsxwriter", xlsx / bareX, 1.5, "x");
+    target("largest prepared page", largest / 1024.0, 48, "KB");
+    return allMet ? 0 : 1;
 }

@@ -31,12 +31,6 @@ double monto(const rtl::Variant& v) {
     return v.isEmptyOrNull() ? 0.0 : v.toDouble();
 }
 
-TextObject& importeCelda(TextObject& t) {
-    t.hAlign = HAlign::Right;
-    t.vAlign = VAlign::Center;
-    return t;
-}
-
 void importeScript(TextObject& t) {
     t.displayFormat = reportkit::DisplayFormat::formatFloat(formatoScript);
 }
@@ -119,21 +113,27 @@ void TPlantilla::AgregarEncabezadoPagina(const TEncabezadoPagina& e) {
         t->vAlign = e.negritaPagina ? VAlign::Center : VAlign::Top;
 }
 
+TextObject& TPlantilla::Importe(TextObject& t) {
+    t.hAlign = HAlign::Right;
+    t.vAlign = VAlign::Center;
+    t.wordWrap = false;
+    t.shrinkToFit = true;
+    return t;
+}
+
 void TPlantilla::AgregarEncabezados(Band& band, const TMedidas& m) {
-    for (int k = 1; k <= 12; ++k) {
-        TextObject& t =
-            Texto(band, QStringLiteral("MmoMes%1").arg(k), ColumnaMes(k), m.topMeses, AnchoColumna,
-                  m.altoMes, QStringLiteral("[gStMes%1]").arg(k), 6, true);
+    const auto encabezado = [&](const QString& name, double left, double height,
+                                const QString& text) {
+        TextObject& t = Texto(band, name, left, m.topMeses, AnchoColumna, height, text, 6, true);
         t.hAlign = HAlign::Center;
         t.vAlign = VAlign::Center;
-        t.canGrow = m.altoIgual;
-        t.stretchToBand = m.altoIgual;
-    }
-    TextObject& total = Texto(band, QStringLiteral("MmoTitTotal"), ColumnaTotal, m.topMeses,
-                              AnchoColumna, 6, QStringLiteral("TOTAL"), 6, true);
-    total.hAlign = HAlign::Center;
-    total.vAlign = VAlign::Center;
-    total.stretchToBand = m.altoIgual;
+        t.canGrow = true;
+        t.row = FilaEncabezados;
+    };
+    for (int k = 1; k <= 12; ++k)
+        encabezado(QStringLiteral("MmoMes%1").arg(k), ColumnaMes(k), m.altoMes,
+                   QStringLiteral("[gStMes%1]").arg(k));
+    encabezado(QStringLiteral("MmoTitTotal"), ColumnaTotal, 6, QStringLiteral("TOTAL"));
 }
 
 void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Band&)>& conceptos) {
@@ -160,14 +160,13 @@ void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Ba
     for (int k = 1; k <= 12; ++k) {
         const QString campo = QLatin1Char('<') + Ref(CampoMes(k)) + u'>';
         suma += (k > 1 ? QStringLiteral(" + ") : QString()) + campo;
-        TextObject& t =
-            importeCelda(Texto(fila, QStringLiteral("MmoValMes%1").arg(k), ColumnaMes(k), 0,
-                               AnchoColumna, 3, Celda(CampoMes(k)), 6));
+        TextObject& t = Importe(Texto(fila, QStringLiteral("MmoValMes%1").arg(k), ColumnaMes(k), 0,
+                                      AnchoColumna, 3, Celda(CampoMes(k)), 6));
         t.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
         t.stretchToBand = true;
     }
-    TextObject& totalFila = importeCelda(Texto(fila, QStringLiteral("MmoValTotal"), ColumnaTotal, 0,
-                                               AnchoColumna, 3, QLatin1Char('[') + suma + u']', 6));
+    TextObject& totalFila = Importe(Texto(fila, QStringLiteral("MmoValTotal"), ColumnaTotal, 0,
+                                          AnchoColumna, 3, QLatin1Char('[') + suma + u']', 6));
     totalFila.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
     totalFila.stretchToBand = true;
     fila.beforePrint = [this](Band&, bool&) {
@@ -185,13 +184,13 @@ void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Ba
     totalTipoEtiqueta_->hAlign = HAlign::Center;
     totalTipoEtiqueta_->allowExpressions = false;
     for (int k = 1; k <= 12; ++k) {
-        TextObject& t = importeCelda(
+        TextObject& t = Importe(
             Texto(pieTipo, QStringLiteral("MmoSumMes%1").arg(k), ColumnaMes(k), 0, AnchoColumna, 3,
                   QStringLiteral("[SUM(<%1>,MasterData1)]").arg(Ref(CampoMes(k))), 6));
         t.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
     }
-    importeScript(importeCelda(Texto(pieTipo, QStringLiteral("MmoTotMes"), ColumnaTotal, 0,
-                                     AnchoColumna, 3, QStringLiteral("[gDoTotMes]"), 6)));
+    importeScript(Importe(Texto(pieTipo, QStringLiteral("MmoTotMes"), ColumnaTotal, 0, AnchoColumna,
+                                3, QStringLiteral("[gDoTotMes]"), 6)));
     pieTipo.beforePrint = [this](Band&, bool&) {
         GroupFooter1OnBeforePrint();
     };
@@ -205,11 +204,11 @@ void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Ba
                              QStringLiteral("NETO A PAGAR"), 6, true);
     neto.hAlign = HAlign::Center;
     for (std::size_t k = 0; k < 12; ++k)
-        importeScript(importeCelda(Texto(pieClave, QStringLiteral("MmoNetMes%1").arg(k + 1),
-                                         ColumnaMes(int(k) + 1), 3, AnchoColumna, 3,
-                                         u'[' + variableNeto(k) + u']', 6)));
-    importeScript(importeCelda(Texto(pieClave, QStringLiteral("MmoNetMes"), ColumnaTotal, 3,
-                                     AnchoColumna, 3, QStringLiteral("[gDoNetMes]"), 6)));
+        importeScript(Importe(Texto(pieClave, QStringLiteral("MmoNetMes%1").arg(k + 1),
+                                    ColumnaMes(int(k) + 1), 3, AnchoColumna, 3,
+                                    u'[' + variableNeto(k) + u']', 6)));
+    importeScript(Importe(Texto(pieClave, QStringLiteral("MmoNetMes"), ColumnaTotal, 3,
+                                AnchoColumna, 3, QStringLiteral("[gDoNetMes]"), 6)));
     pieClave.beforePrint = [this](Band&, bool&) {
         GroupFooter2OnBeforePrint();
     };

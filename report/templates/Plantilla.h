@@ -81,7 +81,6 @@ public:
         double anchoTipo; // width of the type section's title cell
         double topMeses;  // top of the heading row in the key header
         double altoMes;   // height of a month heading cell
-        bool altoIgual;   // the heading cells grow together to the tallest
     };
 
     /// A box in a band, millimetres.
@@ -113,8 +112,22 @@ protected:
     QString Ref(const QString& field) const;
     /// The bracketed field, as a cell shows it: [Alias."FIELD"].
     QString Celda(const QString& field) const { return QLatin1Char('[') + Ref(field) + u']'; }
-    /// The twelve month headings and "TOTAL" at `top` of the key header.
+    /// The bracketed field without the blanks that pad a fixed-width text at
+    /// its end ("ADM   " prints "ADM").
+    QString SinRelleno(const QString& field) const {
+        return QStringLiteral("[TRIMRIGHT(<") + Ref(field) + QStringLiteral(">)]");
+    }
+    /// The twelve month headings and "TOTAL" at `top` of the key header:
+    /// one row of cells (FilaEncabezados) that grow together to the tallest
+    /// and move down together below a grown cell.
     void AgregarEncabezados(reportkit::Band& band, const TMedidas& m);
+    /// The row number of the heading row in the key header, after any line
+    /// of cells above it.
+    static constexpr int FilaEncabezados = 10;
+    /// An amount cell: right-aligned, vertically centred, one line that
+    /// never breaks inside the number, in a smaller size when the amount is
+    /// wider than the cell.
+    static reportkit::TextObject& Importe(reportkit::TextObject& t);
     /// Type group header, data row, type group footer and key group footer,
     /// with their handlers; the key group header must have been added
     /// before. `conceptos` adds the row's concept cells, after its background

@@ -15,7 +15,7 @@ namespace {
 
 // Type title 40 mm wide; month headings 17 x 3 mm, 10 mm down the key header,
 // growing together with the total's 6 mm.
-const TPlantilla::TMedidas medidas{40, 10, 3, true};
+const TPlantilla::TMedidas medidas{40, 10, 3};
 
 QStringList camposConClave(const QString& clave, const QString& nombre) {
     QStringList campos{clave,
@@ -105,11 +105,11 @@ void TPlantillaAgrupada::AgregarEncabezadoClave() {
     b.condition = Ref(clave_.CampoClave);
     b.outlineText = Celda(clave_.CampoEsquema);
     const QString diez(10, u' ');
-    TextObject& titulo =
-        Texto(b, QStringLiteral("MmoTituloClave"), 0, 0, report_.page.contentWidth(), 9,
-              diez + QStringLiteral("<b>") + clave_.Titulo + QStringLiteral("</b>") + diez +
-                  Celda(clave_.CampoClave) + QStringLiteral(" - ") + Celda(clave_.CampoNombre),
-              10);
+    TextObject& titulo = Texto(
+        b, QStringLiteral("MmoTituloClave"), 0, 0, report_.page.contentWidth(), 9,
+        diez + QStringLiteral("<b>") + clave_.Titulo + QStringLiteral("</b>") + diez +
+            SinRelleno(clave_.CampoClave) + QStringLiteral(" - ") + SinRelleno(clave_.CampoNombre),
+        10);
     titulo.htmlTags = true;
     titulo.vAlign = VAlign::Center;
     titulo.frame.lines = reportkit::FrameAll;

@@ -17,7 +17,7 @@ using reportkit::VAlign;
 namespace {
 
 // Type title 39 mm wide; month headings 17 x 6 mm, 13 mm down the employee header.
-const TPlantilla::TMedidas medidas{39, 13, 6, false};
+const TPlantilla::TMedidas medidas{39, 13, 6};
 
 const QString fechaCorta = QStringLiteral("dd/mm/yyyy");
 
@@ -71,7 +71,10 @@ TPlantillaEstandar::TPlantillaEstandar(TDataSetLink& datos, TDataSetLink& empres
     AgregarEncabezadoPagina(e);
     AgregarEncabezadoEmpleado();
     AgregarSecciones(medidas, [this](Band& fila) {
-        Texto(fila, QStringLiteral("MmoCodConc"), 0, 0, 7, 3, Celda(QStringLiteral("COD_CONC")), 6);
+        TextObject& codigo = Texto(fila, QStringLiteral("MmoCodConc"), 0, 0, 7, 3,
+                                   Celda(QStringLiteral("COD_CONC")), 6);
+        codigo.wordWrap = false;
+        codigo.shrinkToFit = true;
         Texto(fila, QStringLiteral("MmoNomConc"), 7, 0, 32, 3, Celda(QStringLiteral("NOM_CONC")), 6)
             .canGrow = true;
     });
@@ -90,53 +93,67 @@ void TPlantillaEstandar::AgregarEncabezadoEmpleado() {
     };
     // The outline entry joins the two texts as they stand.
     b.outlineText = Celda(QStringLiteral("COD_EMPL")) + Celda(QStringLiteral("NRO_CONT"));
-    b.addRectangle(QStringLiteral("RctEmpleado"), 0, 0, 260.4, 12);
+    // When a line of the block grows, the lines below it and the heading row
+    // move down, and the frame's bottom with them.
+    b.addRectangle(QStringLiteral("RctEmpleado"), 0, 0, 260.4, 12).encloses = true;
 
-    auto linea = [&](const QString& name, double left, double top, double width,
-                     const QString& text) -> TextObject& {
-        TextObject& t = Texto(b, name, left, top, width, 4, text, 8);
+    // Each line of the block is a row of cells. Names wrap inside their cell
+    // and the row grows; codes, amounts and dates stay on one line, in a
+    // smaller size when they do not fit.
+    enum class Ajuste { Envuelve, UnaLinea };
+    auto linea = [&](const QString& name, int row, double left, double width, const QString& text,
+                     Ajuste ajuste) -> TextObject& {
+        TextObject& t = Texto(b, name, left, 4.0 * (row - 1), width, 4, text, 8);
         t.htmlTags = true;
         t.canGrow = true;
+        t.row = row;
+        t.shrinkToFit = ajuste == Ajuste::UnaLinea;
         return t;
     };
     const QString blanco(1, u' ');
-    linea(QStringLiteral("MmoEmpleado"), 0, 0, 124,
-          negrita(QStringLiteral("EMPLEADO:")) + blanco + Celda(QStringLiteral("NOM_EMPL")) +
-              blanco + Celda(QStringLiteral("APE_EMPL")));
-    linea(QStringLiteral("MmoIdentificacion"), 124, 0, 68,
-          negrita(QStringLiteral("IDENTIFICACIÓN:")) + blanco + Celda(QStringLiteral("COD_EMPL")));
-    linea(QStringLiteral("MmoBasico"), 192, 0, 68,
-          negrita(QStringLiteral("BÁSICO:")) + blanco + Celda(QStringLiteral("SUE_BASI")))
+    linea(QStringLiteral("MmoEmpleado"), 1, 0, 124,
+          negrita(QStringLiteral("EMPLEADO:")) + blanco + SinRelleno(QStringLiteral("NOM_EMPL")) +
+              blanco + SinRelleno(QStringLiteral("APE_EMPL")),
+          Ajuste::Envuelve);
+    linea(QStringLiteral("MmoIdentificacion"), 1, 124, 68,
+          negrita(QStringLiteral("IDENTIFICACIÓN:")) + blanco + Celda(QStringLiteral("COD_EMPL")),
+          Ajuste::UnaLinea);
+    linea(QStringLiteral("MmoBasico"), 1, 192, 68,
+          negrita(QStringLiteral("BÁSICO:")) + blanco + Celda(QStringLiteral("SUE_BASI")),
+          Ajuste::UnaLinea)
         .displayFormat = reportkit::DisplayFormat::formatFloat(QStringLiteral("#,##.00"));
 
-    memo25_ = &linea(QStringLiteral("Memo25"), 0, 4, 124,
+    memo25_ = &linea(QStringLiteral("Memo25"), 2, 0, 124,
                      negrita(QStringLiteral("CARGO:")) + QString(8, u' ') +
-                         Celda(QStringLiteral("NOM_CARG")));
-    linea(QStringLiteral("MmoCentroCostos"), 124, 4, 136,
+                         Celda(QStringLiteral("NOM_CARG")),
+                     Ajuste::Envuelve);
+    linea(QStringLiteral("MmoCentroCostos"), 2, 124, 136,
           negrita(QStringLiteral("C. COSTOS:")) + QString(10, u' ') +
-              Celda(QStringLiteral("NOM_CCOS")));
+              Celda(QStringLiteral("NOM_CCOS")),
+          Ajuste::Envuelve);
 
-    // A caption and a date fill their 34 mm to the last tenth: one line, as
-    // the block is laid out, rather than the date alone on a second one.
     auto fecha = [&](const QString& name, double left, const QString& caption,
                      const QString& field) {
-        TextObject& t = linea(name, left, 8, 34, negrita(caption) + blanco + Celda(field));
-        t.displayFormat = reportkit::DisplayFormat::formatDateTime(fechaCorta);
-        t.wordWrap = false;
+        linea(name, 3, left, 34, negrita(caption) + blanco + Celda(field), Ajuste::UnaLinea)
+            .displayFormat = reportkit::DisplayFormat::formatDateTime(fechaCorta);
     };
-    linea(QStringLiteral("MmoContrato"), 0, 8, 39,
-          negrita(QStringLiteral("Nro. Contrato:")) + blanco + Celda(QStringLiteral("NRO_CONT")));
+    linea(QStringLiteral("MmoContrato"), 3, 0, 39,
+          negrita(QStringLiteral("Nro. Contrato:")) + blanco +
+              SinRelleno(QStringLiteral("NRO_CONT")),
+          Ajuste::UnaLinea);
     fecha(QStringLiteral("MmoFecContrato"), 39, QStringLiteral("Fec Contrato:"),
           QStringLiteral("FEC_CONT"));
     fecha(QStringLiteral("MmoFecIngreso"), 73, QStringLiteral("Fec Ingreso:"),
           QStringLiteral("FEC_INGR"));
-    linea(QStringLiteral("MmoIndActividad"), 107, 8, 34,
-          negrita(QStringLiteral("Ind. Actividad:")) + blanco + Celda(QStringLiteral("IND_ACTI")));
-    memo32_ = &linea(QStringLiteral("Memo32"), 141, 8, 51,
-                     negrita(QStringLiteral("Fec Novedad:")) + blanco);
+    linea(QStringLiteral("MmoIndActividad"), 3, 107, 34,
+          negrita(QStringLiteral("Ind. Actividad:")) + blanco + Celda(QStringLiteral("IND_ACTI")),
+          Ajuste::UnaLinea);
+    memo32_ = &linea(QStringLiteral("Memo32"), 3, 141, 51,
+                     negrita(QStringLiteral("Fec Novedad:")) + blanco, Ajuste::UnaLinea);
     memo32_->allowExpressions = false;
-    linea(QStringLiteral("MmoAfp"), 192, 8, 68,
-          negrita(QStringLiteral("AFP:")) + blanco + Celda(QStringLiteral("NOM_ENTI")));
+    linea(QStringLiteral("MmoAfp"), 3, 192, 68,
+          negrita(QStringLiteral("AFP:")) + blanco + Celda(QStringLiteral("NOM_ENTI")),
+          Ajuste::Envuelve);
 
     AgregarEncabezados(b, medidas);
 }
@@ -164,6 +181,8 @@ void TPlantillaEstandar::AgregarResumen() {
         TextObject& v = Texto(b, QStringLiteral("MmoValGen%1").arg(n), 68.8, l.top, 30.7, 4.2,
                               QString::fromUtf16(l.valor), 8, true);
         v.hAlign = HAlign::Right;
+        v.wordWrap = false;
+        v.shrinkToFit = true;
         v.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
     }
     b.beforePrint = [this](Band&, bool&) {

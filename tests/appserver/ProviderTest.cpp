@@ -199,8 +199,12 @@ TEST_P(ProviderTest, RefusedStatementRaisesTheDatabaseMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        EXPECT_TRUE(refusal("DtsPTemporal", QString::fromLatin1(c.sql))
-                        .contains(QString::fromLatin1(c.inMessage), Qt::CaseInsensitive));
+        const QString message = refusal("DtsPTemporal", QString::fromLatin1(c.sql));
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.inMessage), Qt::CaseInsensitive));
+        // The database's own words come after a sentence of the module's.
+        EXPECT_TRUE(message.startsWith(QStringLiteral("La base de datos no pudo responder la "
+                                                      "consulta (")))
+            << message.toStdString();
     }
     // Two statements in one text: only one would run, so neither does.
     EXPECT_FALSE(refusal("DtsPTemporal", QStringLiteral("SELECT 1; SELECT 2")).isEmpty());

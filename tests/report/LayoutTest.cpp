@@ -1,6 +1,7 @@
 // The month-by-concept layout as a caller uses it: rows put into CdsReporte,
 // the layout prepared, the printed lines read back.
 #include "LayoutFixture.h"
+#include "PageGeometry.h"
 #include "vcl/Screen.h"
 
 #include <QAction>
@@ -391,4 +392,62 @@ TEST_F(LayoutTest, TheQuantitiesBlockPrintsOnlyForAttributeSixButItsQueriesAreSe
             ultimaLlamada(u"DtsPDpreno"_s).commandText.contains(QString::fromLatin1(c.tabla)));
         EXPECT_EQ(rpt->QRLblDiaTt->text, u"30.00"_s);
     }
+}
+
+TEST_F(LayoutTest, TheWidestValuesPrintInsideTheirCellsAndTheLinesOfTheBlockKeepOneTop) {
+    // Amounts of a thousand million and more ran out of their 67-pixel
+    // cells over the next month's, and the employee block's values of the
+    // widths of their fields over the captions beside them.
+    const auto ancho = [](int n) {
+        QString text;
+        while (text.size() < n)
+            text += text.size() % 10 == 9 ? u' ' : u'W';
+        return text;
+    };
+    const double mayor = 999999999999.99;
+    const QString contratoAncho = ancho(12).replace(u' ', u'W');
+    for (int mes = 1; mes <= 5; ++mes) {
+        const double signo = mes % 2 ? 1 : -1;
+        fila("I", 32767, ancho(40), QDate(2021, mes, 10), signo * mayor, 99999999999, contratoAncho,
+             ancho(45));
+        fila("E", 32766, ancho(40), QDate(2021, mes, 10), -signo * mayor, 99999999999,
+             contratoAncho, ancho(45));
+    }
+    contrato = {{mayor, u"WWWWWW"_s, ancho(90), ancho(40), rtl::fromQDate(QDate(2015, 2, 1)),
+                 rtl::fromQDate(QDate(2021, 8, 15)), u"I"_s, rtl::fromQDate(QDate(2015, 1, 20))}};
+    tipoCargo = {{u"WW"_s}};
+    fondoPension = {{ancho(40)}};
+    const reportkit::PreparedReport r = preparar();
+    ASSERT_GT(r.pageCount(), 0);
+    for (int page = 0; page < r.pageCount(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const QStringList faults = fixture::layoutFaults(r, page);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+    // Each line of the block: its captions and values share one top.
+    for (const auto& captions : {QStringList{u"Empleado:"_s, u"Identificación:"_s, u"Basico:"_s},
+                                 QStringList{u"Cargo:"_s, u"C. Costos:"_s},
+                                 QStringList{u"Nro. Contrato:"_s, u"Fecha Contrato:"_s,
+                                             u"Fecha Ingreso:"_s, u"A.F.P.:"_s}}) {
+        SCOPED_TRACE(captions.join(u' ').toStdString());
+        std::vector<float> tops;
+        for (const QString& caption : captions) {
+            const auto found = fixture::itemsStartingWith(r, 0, caption);
+            ASSERT_EQ(found.size(), 1u) << caption.toStdString();
+            tops.push_back(found.front().y);
+        }
+        for (const float top : tops)
+            EXPECT_NEAR(top, tops.front(), 0.01);
+    }
+    // Every amount is one line.
+    int widest = 0;
+    for (const reportkit::PreparedPage& p : r.pages())
+        for (const reportkit::Item& it : p.items()) {
+            const QString text = p.text(it);
+            if (text.contains(u"999,999,999,999.99"_s)) {
+                ++widest;
+                EXPECT_FALSE(text.contains(u'\n')) << text.toStdString();
+            }
+        }
+    EXPECT_GT(widest, 0);
 }

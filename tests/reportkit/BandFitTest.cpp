@@ -17,6 +17,16 @@ FitInput box(double left, double top, double width, double height, double needed
     return f;
 }
 
+FitInput inRow(FitInput f, int row) {
+    f.row = row;
+    return f;
+}
+
+FitInput enclosing(FitInput f) {
+    f.encloses = true;
+    return f;
+}
+
 struct Case {
     const char* name;
     std::vector<FitInput> objects;
@@ -79,6 +89,65 @@ TEST(BandFit, GrowsShiftsAndStretchesByTheRules) {
          7.5},
         // A band that cannot grow keeps its height; its objects still grow.
         {"fixed band", {box(0, 0, 10, 3, 6, true), stretching}, 3, false, {0, 0}, {6, 3}, 3},
+        // The cost centre of line 2 wraps to a second line: all of line 3
+        // moves down, also the cells that lie beside it, and so does the
+        // heading row below them (each cell of a row under some grown cell
+        // of the row above).
+        {"a grown cell moves the whole next line",
+         {inRow(box(0, 4, 124, 4), 2), inRow(box(124, 4, 136, 4, 7.4, true), 2),
+          inRow(box(0, 8, 39, 4), 3), inRow(box(107, 8, 34, 4), 3), inRow(box(192, 8, 68, 4), 3),
+          inRow(box(39, 13, 17, 6), 4), inRow(box(243.3, 13, 17, 6), 4)},
+         19,
+         true,
+         {4, 4, 11.4, 11.4, 11.4, 16.4, 16.4},
+         {7.4, 7.4, 4, 4, 4, 6, 6},
+         22.4},
+        // Month headings of two lines grow to 5.4 mm; the row's total cell is
+        // 6 mm: all end at its bottom, and so share one centre.
+        {"the cells of a row end at the tallest",
+         {inRow(box(39, 10, 17, 3, 5.4, true), 1), inRow(box(56.1, 10, 17, 3, 5.4, true), 1),
+          inRow(box(243.3, 10, 17, 6), 1)},
+         16,
+         true,
+         {10, 10, 10},
+         {6, 6, 6},
+         16},
+        {"a row evens its cells when nothing grows",
+         {inRow(box(0, 0, 10, 3), 1), inRow(box(10, 0, 10, 6), 1)},
+         6,
+         true,
+         {0, 0},
+         {6, 6},
+         6},
+        // A cell under the row's cell that did not grow still moves by the
+        // row's growth, as it ends lower now.
+        {"below a row its growth counts under every member",
+         {inRow(box(0, 0, 10, 4, 7, true), 1), inRow(box(20, 0, 10, 4), 1), box(20, 5, 10, 2)},
+         7,
+         true,
+         {0, 0, 8},
+         {7, 7, 2},
+         10},
+        // The frame of a block follows its last line down, and the heading
+        // row below the frame moves as far.
+        {"a frame follows what it encloses",
+         {enclosing(box(0, 0, 260.4, 12)), inRow(box(0, 8, 39, 4, 7.4, true), 3),
+          inRow(box(39, 8, 34, 4), 3), inRow(box(39, 13, 17, 6), 4)},
+         19,
+         true,
+         {0, 8, 8, 16.4},
+         {15.4, 7.4, 7.4, 6},
+         22.4},
+        // Room below the frame's last line in the band: the band grows by
+        // less than the line, the frame as much as the line, keeping the
+        // 0.6 mm it had below it.
+        {"a frame keeps its margin where the band has room",
+         {enclosing(box(0, 0.3, 269, 13.5)), box(0, 9.5, 70, 3.7, 6.1, true)},
+         14.3,
+         true,
+         {0.3, 9.5},
+         {15.9, 6.1},
+         16.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -337,6 +337,27 @@ TEST_F(Engine, NumberCellsKeepTheirValueAndSpreadsheetFormat) {
     EXPECT_FALSE(p.value(*m));
 }
 
+TEST_F(Engine, ADisplayFormatChangedBeforePrintGivesItsOwnSpreadsheetFormat) {
+    // The spreadsheet format of a cell is kept from row to row; a handler
+    // that changes the display format between rows must not get the old one.
+    TableSource t = table({{"A", "I", "r1", 1234.5}, {"A", "E", "r2", 2.25}});
+    Band& d = data(t);
+    TextObject& cell = text(d, "Val", "[T.\"VAL\"]");
+    d.beforePrint = [&](Band&, bool&) {
+        const bool income = t.fieldValue(QStringLiteral("TIPO")).toString() == QLatin1String("I");
+        cell.displayFormat = income ? DisplayFormat::format(QStringLiteral("%2.2n"))
+                                    : DisplayFormat::formatFloat(QStringLiteral("0.0"));
+    };
+    const PreparedReport r = report.prepare();
+    const PreparedPage& p = r.pages()[0];
+    const Item* income = findText(p, QStringLiteral("1,234.50"));
+    const Item* deduction = findText(p, QStringLiteral("2.3"));
+    ASSERT_TRUE(income);
+    ASSERT_TRUE(deduction);
+    EXPECT_EQ(r.numberFormats()[r.style(*income).numberFormat], QStringLiteral("#,##0.00"));
+    EXPECT_EQ(r.numberFormats()[r.style(*deduction).numberFormat], QStringLiteral("0.0"));
+}
+
 TEST_F(Engine, DesignErrorsAreReportedWithTheirName) {
     TableSource t = table({{"A", "I", "r1", 1}});
     Band& d = data(t);

@@ -65,6 +65,21 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+QString unzipped(const QString& zip, const QString& member) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first error of `xml` as an XML parser reads it, empty when well formed.
+QString xmlError(const QString& xml) {
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.hasError() ? reader.errorString() : QString();
+}
+
 class ExportFailures : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -172,6 +187,23 @@ TEST_F(ExportFailures, AFullDiskIsNamedAsSuch) {
     }
 }
 
+TEST_F(ExportFailures, AFullTemporaryFolderElsewhereDoesNotSpoilTheWorkbook) {
+    // The workbook's library kept its scratch files in the temporary folder
+    // and does not check their writes: a full one there failed the export
+    // with "Couldn't read image dimensions or DPI", or cut a sheet short.
+    const testsupport::SmallDisk disk(64);
+    if (!disk.available())
+        GTEST_SKIP() << "mounting a small file system needs privileges";
+    testsupport::fillUp(disk.filePath(QStringLiteral("relleno")));
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disk.path()));
+    const QString book = dir.filePath(QStringLiteral("reporte.xlsx"));
+    const QString m = message(kFormats[1], book);
+    qputenv("TMPDIR", saved);
+    EXPECT_EQ(m, QStringLiteral("(written)"));
+    EXPECT_EQ(xmlError(unzipped(book, QStringLiteral("xl/worksheets/sheet1.xml"))), QString());
+}
+
 TEST_F(ExportFailures, ATerminationSignalHalfWayEndsTheProcessAndLeavesNoTemporary) {
     // SIGTERM during an export left the hidden ".reporte.pdf.XXXXXX" beside
     // the target. The signal arrives while the second page is written.
@@ -228,21 +260,6 @@ TEST_F(ExportFailures, AnInterruptAProgramHandlesCancelsTheExport) {
 }
 
 namespace {
-
-QString unzipped(const QString& zip, const QString& member) {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The first error of `xml` as an XML parser reads it, empty when well formed.
-QString xmlError(const QString& xml) {
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd())
-        reader.readNext();
-    return reader.hasError() ? reader.errorString() : QString();
-}
 
 // One cell whose text comes from the data.
 struct OneText {

@@ -65,6 +65,8 @@ TEST_F(Expressions, EvaluateToTheExpectedValues) {
         {"UpperCase('abc') + IntToStr(12)", Variant(QStringLiteral("ABC12"))},
         {"Abs(-3)", Variant(std::int64_t(3))},
         {"Length('año')", Variant(3)},
+        // A padded fixed-width code loses its blanks at the end only.
+        {"TrimRight(' ADM   ') + '-'", Variant(QStringLiteral(" ADM-"))},
     };
     FakeResolver r;
     for (const Case& c : cases) {

@@ -141,3 +141,28 @@ TEST(TextLayout, ParsesBoldItalicAndUnderlineTags) {
 }
 
 } // namespace
+
+TEST(TextLayout, FittingSizeShrinksOnlyWhatIsTooWideInTenthsOfAPoint) {
+    const double amount = w(QStringLiteral("-999,999,999,999.99"), 6);
+    const struct {
+        const char* name;
+        double size, width, room, expected;
+    } cases[] = {
+        {"fits: the design's size", 6, 15, 15.94, 6},
+        {"exactly as wide: still the design's size", 6, 15.94, 15.94, 6},
+        // 6 x 15 / 20 = 4.5 exactly.
+        {"proportional when that is a tenth", 6, 20, 15, 4.5},
+        // 6 x 15.94 / 20 = 4.782: down to 4.7, never up to 4.8.
+        {"rounded down to a tenth", 6, 20, 15.94, 4.7},
+        {"never below the smallest size", 6, 600, 10, 1},
+        {"no room: the smallest size", 6, 20, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(fittingSize(c.size, c.width, c.room), c.expected, 1e-9);
+    }
+    // The widest amount of a 17 mm cell fits its 15.94 mm once shrunk.
+    const double size = fittingSize(6, amount, 15.94);
+    EXPECT_LT(size, 6);
+    EXPECT_LE(w(QStringLiteral("-999,999,999,999.99"), size), 15.94);
+}

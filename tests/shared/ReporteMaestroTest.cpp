@@ -3,6 +3,7 @@
 #include "../reportkit/PreparedText.h"
 #include "../rtl/TestLocale.h"
 #include "FakeRemoteServer.h"
+#include "PageGeometry.h"
 #include "reportkit/PreviewWindow.h"
 #include "rtl/Format.h"
 #include "shared/UREPORQ2.h"
@@ -188,4 +189,28 @@ TEST_F(ReporteMaestroTest, ThePreviewOffersTextHtmlAndCsvButNoOtherExport) {
     for (const char* name : {"exportPdf", "exportXlsx", "quickExportPdf", "quickExportXlsx"})
         EXPECT_FALSE(w->action(QString::fromLatin1(name))->isVisible()) << name;
     w->close();
+}
+
+TEST_F(ReporteMaestroTest, TheWidestCompanyAndEveryCaptionPrintInsideTheirCells) {
+    // A company name of the 60 characters its field holds ran over the tax
+    // number beside it, and the summary's caption over the count.
+    TRptPrueba rpt(3);
+    FakeRemoteServer server;
+    QString nombre;
+    while (nombre.size() < 60)
+        nombre += nombre.size() % 10 == 9 ? u' ' : u'W';
+    server.setTable(u"DtsPEmpresa"_s,
+                    {{{u"NOM_EMPR"_s, data::FieldType::String, 60},
+                      {u"NIT_EMPR"_s, data::FieldType::String, 20},
+                      {u"BMP_REPO"_s, data::FieldType::Blob}},
+                     {{nombre, u"99999999999999999999"_s, rtl::Variant::null()}}});
+    rpt.QryEmpresa.SetRemoteServer(&server);
+    rpt.QryEmpresa.ParamByName(u"CODEMPR"_s).SetAsInteger(1);
+    rpt.QryEmpresa.Open();
+    const PreparedReport r = rpt.QCKReporte.prepare();
+    ASSERT_GT(r.pageCount(), 0);
+    for (int page = 0; page < r.pageCount(); ++page) {
+        const QStringList faults = fixture::layoutFaults(r, page);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }

@@ -78,7 +78,11 @@ inline std::unique_ptr<data::TClientDataSet> grouped(const Plantillas::TClaveAgr
     ds->FieldDefs().Add(clave.CampoClave,
                         numeric ? data::FieldType::SmallInt : data::FieldType::FixedChar,
                         numeric ? 0 : 6);
-    ds->FieldDefs().Add(clave.CampoNombre, data::FieldType::FixedChar, 90);
+    // The key names as wide as the server's columns.
+    const int ancho = clave.CampoNombre == u"NOM_CARE"   ? 128
+                      : clave.CampoNombre == u"NOM_CCOS" ? 90
+                                                         : 40;
+    ds->FieldDefs().Add(clave.CampoNombre, data::FieldType::FixedChar, ancho);
     ds->FieldDefs().Add(QStringLiteral("COD_CONC"), data::FieldType::SmallInt);
     ds->FieldDefs().Add(QStringLiteral("NOM_CONC"), data::FieldType::FixedChar, 40);
     ds->FieldDefs().Add(QStringLiteral("TIP_CONC"), data::FieldType::FixedChar, 1);
@@ -116,7 +120,26 @@ struct LineaEstandar {
     QString indActi = QStringLiteral("A");
     rtl::Variant fecDeja = rtl::Variant::null();
     double basico = 1000000.0;
+    QString nombre = QStringLiteral("Ana María");
+    QString apellido = QStringLiteral("Pérez Gómez");
+    QString cargo = QStringLiteral("Analista");
+    QString centroCostos = QStringLiteral("Administración");
+    QString entidad = QStringLiteral("Fondo Uno");
 };
+
+/// A text of `n` characters of the widest letter, in words of nine and
+/// blanks, as long as a field of that width holds.
+inline QString widest(int n) {
+    QString text;
+    while (text.size() < n)
+        text += (text.size() % 10 == 9) ? u' ' : u'W';
+    if (text.endsWith(u' '))
+        text.back() = u'W';
+    return text;
+}
+
+/// The widest amounts of the fields, either sign.
+inline constexpr double kImporteMayor = 999999999999.99;
 
 /// CdsRptEstandar with its fields, indexed by employee, contract, type
 /// descending, concept and date.
@@ -158,18 +181,18 @@ inline std::unique_ptr<data::TClientDataSet> standard(const std::vector<LineaEst
         ds->FieldByName(QStringLiteral("NOM_CONC")).SetAsString(l.nombreConcepto);
         ds->FieldByName(QStringLiteral("FEC_ACUM")).SetAsDateTime(rtl::EncodeDate(2021, 1, 1));
         ds->FieldByName(QStringLiteral("TIP_CONC")).SetAsString(l.tipo);
-        ds->FieldByName(QStringLiteral("NOM_EMPL")).SetAsString(QStringLiteral("Ana María"));
-        ds->FieldByName(QStringLiteral("APE_EMPL")).SetAsString(QStringLiteral("Pérez Gómez"));
+        ds->FieldByName(QStringLiteral("NOM_EMPL")).SetAsString(l.nombre);
+        ds->FieldByName(QStringLiteral("APE_EMPL")).SetAsString(l.apellido);
         ds->FieldByName(QStringLiteral("COD_CARG")).SetAsString(QStringLiteral("AN01"));
-        ds->FieldByName(QStringLiteral("NOM_CARG")).SetAsString(QStringLiteral("Analista"));
+        ds->FieldByName(QStringLiteral("NOM_CARG")).SetAsString(l.cargo);
         ds->FieldByName(QStringLiteral("COD_CCOS")).SetAsInteger(100);
-        ds->FieldByName(QStringLiteral("NOM_CCOS")).SetAsString(QStringLiteral("Administración"));
+        ds->FieldByName(QStringLiteral("NOM_CCOS")).SetAsString(l.centroCostos);
         ds->FieldByName(QStringLiteral("IND_ACTI")).SetAsString(l.indActi);
         ds->FieldByName(QStringLiteral("FEC_INGR")).SetAsDateTime(rtl::EncodeDate(2019, 2, 1));
         ds->FieldByName(QStringLiteral("FEC_CONT")).SetAsDateTime(rtl::EncodeDate(2019, 2, 4));
         ds->FieldByName(QStringLiteral("FEC_DEJA")).SetValue(l.fecDeja);
         ds->FieldByName(QStringLiteral("SUE_BASI")).SetAsFloat(l.basico);
-        ds->FieldByName(QStringLiteral("NOM_ENTI")).SetAsString(QStringLiteral("Fondo Uno"));
+        ds->FieldByName(QStringLiteral("NOM_ENTI")).SetAsString(l.entidad);
         setMonths(*ds, l.meses);
         ds->Post();
     }

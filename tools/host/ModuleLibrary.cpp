@@ -1,6 +1,9 @@
 #include "ModuleLibrary.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/MessageValue.h"
+
+#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -16,13 +19,21 @@ const qti_char16* utf16(const QString& text) {
 ModuleLibrary::ModuleLibrary(const QString& path)
     : library_(path) {
     library_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    if (!library_.load())
-        throw rtl::Exception(library_.errorString());
+    if (!library_.load()) {
+        // The loader's text repeats the path, which may be as long and as
+        // odd as the option that named it: it is quoted once, short.
+        QString reason = library_.errorString();
+        for (const QString& repeated : {library_.fileName(), path, QFileInfo(path).absolutePath()})
+            reason.replace(repeated, QStringLiteral("…"));
+        throw rtl::Exception(QStringLiteral("cannot load the module \"%1\": %2")
+                                 .arg(rtl::MessageValue(path), rtl::TerminalText(reason)));
+    }
     const auto resolve = [this](const char* name) {
         QFunctionPointer entry = library_.resolve(name);
         if (!entry)
-            throw rtl::Exception(QStringLiteral("%1 has no entry point %2")
-                                     .arg(library_.fileName(), QString::fromLatin1(name)));
+            throw rtl::Exception(
+                QStringLiteral("%1 has no entry point %2")
+                    .arg(rtl::MessageValue(library_.fileName()), QString::fromLatin1(name)));
         return entry;
     };
     load_ = reinterpret_cast<QTiLoadDllWFn>(resolve("QTiLoadDllW"));

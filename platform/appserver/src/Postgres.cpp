@@ -96,7 +96,7 @@ void Connection::failWith(Result result) {
     QString message = result ? result.errorMessage() : QString();
     if (message.isEmpty())
         message = errorMessage();
-    throw rtl::Exception(message);
+    throw Error(message);
 }
 
 void Connection::exec(const QByteArray& sql) {
@@ -124,7 +124,7 @@ void Connection::sendRowByRow(const QByteArray& sql, const Parameters& parameter
     const ParamArrays arrays(parameters);
     if (!PQsendQueryParams(conn_, sql.constData(), parameters.count(), parameters.types.data(),
                            arrays.values.data(), arrays.lengths.data(), arrays.formats.data(), 0))
-        throw rtl::Exception(errorMessage());
+        throw Error(errorMessage());
     rowsPending_ = true;
     PQsetSingleRowMode(conn_);
 }
@@ -143,7 +143,7 @@ void Connection::sendPreparedRowByRow(const QByteArray& name, const Parameters& 
     const ParamArrays arrays(parameters);
     if (!PQsendQueryPrepared(conn_, name.constData(), parameters.count(), arrays.values.data(),
                              arrays.lengths.data(), arrays.formats.data(), 0))
-        throw rtl::Exception(errorMessage());
+        throw Error(errorMessage());
     rowsPending_ = true;
     PQsetSingleRowMode(conn_);
 }
@@ -185,12 +185,12 @@ void Connection::beginCopy(const QByteArray& copyStatement) {
 
 void Connection::putCopyData(QByteArrayView data) {
     if (PQputCopyData(conn_, data.data(), int(data.size())) != 1)
-        throw rtl::Exception(errorMessage());
+        throw Error(errorMessage());
 }
 
 void Connection::endCopy() {
     if (PQputCopyEnd(conn_, nullptr) != 1)
-        throw rtl::Exception(errorMessage());
+        throw Error(errorMessage());
     Result result(PQgetResult(conn_));
     const bool ok = result.status() == PGRES_COMMAND_OK;
     while (PGresult* rest = PQgetResult(conn_))

@@ -1,10 +1,25 @@
 #include "RemoteDataModule.h"
 
+#include "appserver/Postgres.h"
+#include "appserver/Sqlite.h"
 #include "rtl/Exceptions.h"
 
 #include <utility>
 
 namespace appserver {
+
+namespace {
+
+// The database's own message, in its own language, after a sentence that says
+// what happened and what to do.
+[[noreturn]] void refusedByTheDatabase(const rtl::Exception& e) {
+    throw rtl::Exception(QStringLiteral("La base de datos no pudo responder la consulta (%1). "
+                                        "Compruebe que el alias indique la base de datos de "
+                                        "nómina completa, o avise a su administrador.")
+                             .arg(e.message()));
+}
+
+} // namespace
 
 RemoteDataModule::RemoteDataModule(QString name, std::unique_ptr<Backend> backend)
     : name_(std::move(name))
@@ -29,18 +44,21 @@ void RemoteDataModule::fetch(const QString& provider, const QString& commandText
         throw rtl::Exception(QStringLiteral("El servidor de aplicaciones %1 no tiene el proveedor "
                                             "\"%2\"")
                                  .arg(name_, provider));
-    if (!found->statement.isEmpty()) {
-        if (!commandText.trimmed().isEmpty())
-            throw rtl::Exception(QStringLiteral("El proveedor %1 tiene su propia sentencia y no "
-                                                "admite texto de consulta")
-                                     .arg(found->name));
-        backend_->execute(found->statement, params, sink);
-        return;
-    }
-    if (commandText.trimmed().isEmpty())
+    if (!found->statement.isEmpty() && !commandText.trimmed().isEmpty())
+        throw rtl::Exception(QStringLiteral("El proveedor %1 tiene su propia sentencia y no "
+                                            "admite texto de consulta")
+                                 .arg(found->name));
+    if (found->statement.isEmpty() && commandText.trimmed().isEmpty())
         throw rtl::Exception(
             QStringLiteral("El proveedor %1 no recibió texto de consulta").arg(found->name));
-    backend_->execute(commandText, params, sink);
+    try {
+        backend_->execute(found->statement.isEmpty() ? commandText : found->statement, params,
+                          sink);
+    } catch (const sqlite::Error& e) {
+        refusedByTheDatabase(e);
+    } catch (const pg::Error& e) {
+        refusedByTheDatabase(e);
+    }
 }
 
 } // namespace appserver

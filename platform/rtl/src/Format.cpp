@@ -1,12 +1,13 @@
 // Format: the runtime's printf-like directives.
 #include "rtl/Format.h"
 
+#include "ThousandsFixed.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FormatSettings.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <span>
 
 namespace rtl {
 
@@ -15,14 +16,6 @@ namespace {
 [[noreturn]] void formatError(const QString& format) {
     throw EConvertError(
         QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
-}
-
-// "%n" is the picture "#,##0.00" with the directive's number of decimals.
-QString withThousands(double value, int decimals) {
-    QString picture = QStringLiteral("#,##0");
-    if (decimals > 0)
-        picture += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-    return FormatFloat(picture, value);
 }
 
 QString fixed(double value, int decimals) {
@@ -57,7 +50,7 @@ double numberOf(const Variant& v, const QString& format) {
 } // namespace
 
 QString Format(const QString& format, std::initializer_list<Variant> argList) {
-    const std::vector<Variant> args(argList);
+    const std::span<const Variant> args(argList.begin(), argList.size());
     QString out;
     std::size_t next = 0;
     for (int i = 0; i < format.size(); ++i) {
@@ -157,7 +150,8 @@ QString Format(const QString& format, std::initializer_list<Variant> argList) {
             break;
         case 'n':
         case 'm':
-            text = withThousands(numberOf(arg, format), precision < 0 ? 2 : precision);
+            // "%n" is the picture "#,##0.00" with the directive's number of decimals.
+            text = detail::thousandsFixed(numberOf(arg, format), precision < 0 ? 2 : precision);
             break;
         case 's':
             if (!arg.isString() && !arg.isEmptyOrNull())
@@ -172,7 +166,11 @@ QString Format(const QString& format, std::initializer_list<Variant> argList) {
         if (width > text.size())
             text = left ? text.leftJustified(width, QLatin1Char(' '))
                         : text.rightJustified(width, QLatin1Char(' '));
-        out += text;
+        // A format of one directive, as display formats are, gives its text as is.
+        if (out.isEmpty())
+            out = std::move(text);
+        else
+            out += text;
         i = j;
     }
     return out;

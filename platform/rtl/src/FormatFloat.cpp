@@ -1,9 +1,15 @@
 // FormatFloat: numbers by a picture such as "#,##0.00".
+#include "ThousandsFixed.h"
 #include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace rtl {
 
@@ -116,42 +122,50 @@ Picture parse(const QString& section) {
     return p;
 }
 
-QString groupDigits(const QString& digits, QChar separator) {
-    QString out;
-    const int n = int(digits.size());
-    for (int i = 0; i < n; ++i) {
-        out += digits[i];
-        const int left = n - i - 1;
-        if (left > 0 && left % 3 == 0)
-            out += separator;
-    }
-    return out;
-}
-
-QString applyFixed(const Picture& p, double value) {
+// `minus`: the text starts with a minus sign.
+QString applyFixed(const Picture& p, double value, bool minus = false) {
     const FormatSettings& fs = formatSettings();
     const int decimals = p.decimalZeros + p.decimalHashes;
-    QString text = QString::number(std::fabs(value), 'f', decimals);
-    QString integer = text, fraction;
-    const int dot = int(text.indexOf(QLatin1Char('.')));
-    if (dot >= 0) {
-        integer = text.left(dot);
-        fraction = text.mid(dot + 1);
+    const QString text = QString::number(std::fabs(value), 'f', decimals);
+    QStringView integer = text, fraction;
+    if (const qsizetype dot = text.indexOf(QLatin1Char('.')); dot >= 0) {
+        integer = integer.first(dot);
+        fraction = QStringView(text).sliced(dot + 1);
     }
     // Optional decimals are dropped from the right while they are zero.
     while (fraction.size() > p.decimalZeros && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     // Leading zeros of the integer part show only where the picture asks for them.
-    while (integer.startsWith(QLatin1Char('0')) && integer.size() > 0)
-        integer.remove(0, 1);
-    if (integer.size() < p.integerZeros)
-        integer = integer.rightJustified(p.integerZeros, QLatin1Char('0'));
-    if (p.grouping)
-        integer = groupDigits(integer, fs.thousandSeparator);
-    QString out = p.prefix + integer;
-    if (!fraction.isEmpty())
-        out += fs.decimalSeparator + fraction;
-    return out + p.suffix;
+    while (integer.startsWith(QLatin1Char('0')))
+        integer = integer.sliced(1);
+    const qsizetype digits = std::max<qsizetype>(integer.size(), p.integerZeros);
+    const qsizetype padding = digits - integer.size();
+    const qsizetype separators = p.grouping && digits > 0 ? (digits - 1) / 3 : 0;
+    // Amounts are formatted cell after cell: the text is written in place,
+    // into a string of its final size.
+    QString out(qsizetype(minus) + p.prefix.size() + digits + separators +
+                    (fraction.isEmpty() ? 0 : 1 + fraction.size()) + p.suffix.size(),
+                Qt::Uninitialized);
+    QChar* at = out.data();
+    auto put = [&at](QStringView piece) {
+        std::copy(piece.begin(), piece.end(), at);
+        at += piece.size();
+    };
+    if (minus)
+        *at++ = QLatin1Char('-');
+    put(p.prefix);
+    for (qsizetype i = 0; i < digits; ++i) {
+        *at++ = i < padding ? QChar(u'0') : integer[i - padding];
+        const qsizetype left = digits - i - 1;
+        if (p.grouping && left > 0 && left % 3 == 0)
+            *at++ = fs.thousandSeparator;
+    }
+    if (!fraction.isEmpty()) {
+        *at++ = fs.decimalSeparator;
+        put(fraction);
+    }
+    put(p.suffix);
+    return out;
 }
 
 QString applyScientific(const Picture& p, double value) {
@@ -188,21 +202,71 @@ bool isZeroAt(const Picture& p, double value) {
     return std::round(std::fabs(value) * std::pow(10.0, decimals)) == 0.0;
 }
 
+// A picture of one section: the sign shows unless the value rounds to zero.
+QString withSign(const Picture& p, double value) {
+    const bool minus = value < 0 && !isZeroAt(p, value);
+    if (!p.scientific)
+        return applyFixed(p, value, minus);
+    QString out = applyScientific(p, value);
+    if (minus)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+// A format's sections, parsed.
+struct FloatFormat {
+    Picture positive;
+    std::optional<Picture> negative; // a second section that is not empty
+    std::optional<Picture> zero;     // a third section that is not empty
+};
+
+FloatFormat compile(const QString& format) {
+    const QStringList parts = sections(format);
+    FloatFormat f;
+    f.positive = parse(parts.value(0));
+    if (parts.size() >= 2 && !parts[1].isEmpty())
+        f.negative = parse(parts[1]);
+    if (parts.size() >= 3 && !parts[2].isEmpty())
+        f.zero = parse(parts[2]);
+    return f;
+}
+
+// A report formats thousands of amounts with the same few pictures: each is
+// parsed once.
+std::shared_ptr<const FloatFormat> compiled(const QString& format) {
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<const FloatFormat>> cache;
+    const std::lock_guard lock(mutex);
+    if (const auto it = cache.constFind(format); it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 256)
+        cache.clear();
+    return *cache.insert(format, std::make_shared<const FloatFormat>(compile(format)));
+}
+
 } // namespace
 
 QString FormatFloat(const QString& format, double value) {
     if (format.isEmpty() || std::isnan(value) || std::isinf(value))
         return FloatToStr(value);
-    const QStringList parts = sections(format);
-    const Picture positive = parse(parts.value(0));
-    if (parts.size() >= 3 && !parts[2].isEmpty() && isZeroAt(positive, value))
-        return apply(parse(parts[2]), 0.0);
-    if (value < 0 && parts.size() >= 2 && !parts[1].isEmpty())
-        return apply(parse(parts[1]), value);
-    QString out = apply(positive, value);
-    if (value < 0 && !isZeroAt(positive, value))
-        out.prepend(QLatin1Char('-'));
-    return out;
+    const std::shared_ptr<const FloatFormat> compiledFormat = compiled(format);
+    const FloatFormat& f = *compiledFormat;
+    if (f.zero && isZeroAt(f.positive, value))
+        return apply(*f.zero, 0.0);
+    if (value < 0 && f.negative)
+        return apply(*f.negative, value);
+    return withSign(f.positive, value);
+}
+
+QString detail::thousandsFixed(double value, int decimals) {
+    if (std::isnan(value) || std::isinf(value))
+        return FloatToStr(value);
+    Picture p; // as parse("#,##0.00") gives it
+    p.integerZeros = 1;
+    p.hasDecimalPoint = decimals > 0;
+    p.decimalZeros = std::max(0, decimals);
+    p.grouping = true;
+    return withSign(p, value);
 }
 
 } // namespace rtl

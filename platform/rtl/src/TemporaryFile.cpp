@@ -129,14 +129,17 @@ TemporaryFile::TemporaryFile(const QString& folder, const QString& pattern) {
     char* buffer = slot_ >= 0 ? gSlots[std::size_t(slot_)].path : local;
     std::memcpy(buffer, name.constData(), std::size_t(name.size()) + 1);
     interruptionsBefore_ = gInterruptions.load();
+    // Published before the file exists: mkostemps writes the name into the
+    // slot before it creates the file, so a signal at any point after the
+    // creation finds it (one before finds no file there yet).
+    if (slot_ >= 0)
+        gSlots[std::size_t(slot_)].state = kLive;
     fd_ = ::mkostemps(buffer, suffix, O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;
         release();
         fail(error);
     }
-    if (slot_ >= 0)
-        gSlots[std::size_t(slot_)].state = kLive;
     path_ = QFile::decodeName(buffer);
 }
 

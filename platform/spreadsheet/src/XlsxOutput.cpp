@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <map>
@@ -40,9 +41,14 @@ void check(lxw_error error) {
 // library prints on standard error beside its codes is kept from the user.
 class XlsxFile {
 public:
-    explicit XlsxFile(const QString& path) {
+    explicit XlsxFile(const QString& path)
+        : scratch_(QFile::encodeName(QFileInfo(path).absolutePath())) {
         const QByteArray name = QFile::encodeName(path);
         lxw_workbook_options options{};
+        // Scratch files beside the workbook, so that a full disk fails the
+        // workbook's own write rather than a scratch write the library does
+        // not check.
+        options.tmpdir = scratch_.data();
         errno = 0;
         workbook_ = workbook_new_opt(name.constData(), &options);
         if (!workbook_)
@@ -93,6 +99,7 @@ public:
 
 private:
     rtl::CapturedStderr quiet_; // first made, last gone
+    QByteArray scratch_;
     lxw_workbook* workbook_ = nullptr;
     std::map<std::tuple<double, bool, std::uint8_t>, lxw_format*> formats_;
 };

@@ -2,6 +2,8 @@
 // The PostgreSQL client library (libpq) behind RAII classes: every failing call
 // throws rtl::Exception with the server's or the library's own message.
 
+#include "rtl/Exceptions.h"
+
 #include <libpq-fe.h>
 
 #include <QByteArray>
@@ -12,6 +14,12 @@
 #include <vector>
 
 namespace appserver::pg {
+
+/// A statement the server or libpq refused, with their message.
+class Error : public rtl::Exception {
+public:
+    using Exception::Exception;
+};
 
 /// One result of libpq; frees it. A null result reads as no rows.
 class Result {

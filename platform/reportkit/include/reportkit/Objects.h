@@ -68,6 +68,15 @@ public:
     /// The object's bottom follows the band's when the band grows, so that the
     /// cells of a row grow together to the tallest.
     bool stretchToBand = false;
+    /// Objects of a band with the same row number above 0 are one line of
+    /// cells: when one of them grows, or moves down below a grown object,
+    /// all move down together and end at the bottom of the tallest, so they
+    /// keep one top and one height. Meant for cells of one design top.
+    int row = 0;
+    /// A frame around the objects designed inside its box: when they grow or
+    /// move down, its bottom follows the lowest of them at the distance the
+    /// design gives, and what lies below the frame moves with it.
+    bool encloses = false;
 
 protected:
     ReportObject(Kind kind, Band& band, QString name);
@@ -94,6 +103,11 @@ public:
     Frame frame;
     QRgb fill = noFill;
     bool wordWrap = true;
+    /// Each line of the text stays one line: when the widest is wider than
+    /// the cell, the whole text prints in a smaller size that fits the width
+    /// (in tenths of a point, at least 1 pt). Word wrap then does not apply.
+    /// Meant for amounts and codes, which must never break.
+    bool shrinkToFit = false;
     /// Grows downward when its text needs more height than the cell has.
     bool canGrow = false;
     /// False: brackets are text, nothing is evaluated.

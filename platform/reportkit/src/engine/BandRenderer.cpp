@@ -287,6 +287,22 @@ const FontFace& BandRenderer::face(std::uint16_t font) {
     return *faces_[font];
 }
 
+std::uint16_t BandRenderer::numberFormat(const TextObject& t, const Variant& value) {
+    const DisplayFormat& format = t.displayFormat;
+    // Without a display format the value's type chooses the format.
+    if (format.kind == DisplayFormat::Kind::None)
+        return out_.numberFormatIndex(spreadsheetFormat(format, value));
+    // Every value of a cell gets its display format's: made once per cell, and
+    // again when a before-print handler changes the display format.
+    auto [at, added] = numberFormats_.try_emplace(&t);
+    NumberFormat& known = at->second;
+    if (added || known.made.kind != format.kind || known.made.pattern != format.pattern) {
+        known.made = format;
+        known.index = out_.numberFormatIndex(spreadsheetFormat(format, value));
+    }
+    return known.index;
+}
+
 std::uint16_t BandRenderer::textStyle(const Font& font, bool bold, bool italic,
                                       const TextObject* cell, std::uint16_t numberFormat) {
     ItemStyle s;
@@ -315,7 +331,7 @@ void BandRenderer::layoutText(const TextObject& t, ObjectLayout& out) {
         text = displayText(v, t.displayFormat);
         if (isSpreadsheetNumber(v) && !t.htmlTags) {
             out.value = v.toDouble();
-            numberFormat = out_.numberFormatIndex(spreadsheetFormat(t.displayFormat, v));
+            numberFormat = this->numberFormat(t, v);
         }
     } else {
         for (const Segment& s : c.segments)
@@ -324,22 +340,46 @@ void BandRenderer::layoutText(const TextObject& t, ObjectLayout& out) {
     out.paddingX = t.paddingX;
     out.paddingY = t.paddingY;
     out.vAlign = t.vAlign;
-    out.boxStyle = textStyle(t.font, t.font.bold, t.font.italic, &t, numberFormat);
     out.hasBox = qAlpha(t.fill) != 0 || t.frame.lines != FrameNone;
     out.hasText = !text.isEmpty();
+    const double inner = t.width - 2 * t.paddingX;
+    layoutCellText(t, text, t.font.size, numberFormat, out);
+    if (!out.hasText || !t.shrinkToFit)
+        return;
+    double widest = 0;
+    for (const layout::Line& line : out.block.lines)
+        widest = std::max(widest, line.width);
+    const double size = layout::fittingSize(t.font.size, widest, inner);
+    if (size < t.font.size) {
+        out.block = layout::Block();
+        layoutCellText(t, text, size, numberFormat, out);
+    }
+}
+
+void BandRenderer::layoutCellText(const TextObject& t, const QString& text, double size,
+                                  std::uint16_t numberFormat, ObjectLayout& out) {
+    Font font = t.font;
+    font.size = size;
+    out.boxStyle = textStyle(font, font.bold, font.italic, &t, numberFormat);
     if (!out.hasText)
         return;
     const double inner = t.width - 2 * t.paddingX;
+    const bool wrap = t.wordWrap && !t.shrinkToFit;
     const std::uint16_t fontIndex = out_.styles()[out.boxStyle].font;
     const FontFace& f = face(fontIndex);
     if (!t.htmlTags && !hasLineBreakOrTab(text)) {
         // One line in one style: most cells, measured once.
-        const double w = f.width(text, t.font.size);
-        if (!t.wordWrap || w <= inner + eps) {
+        const double w = f.width(text, size);
+        if (!wrap || w <= inner + eps) {
             layout::Line line;
-            line.baseline = f.toMm(f.ascent(), t.font.size);
-            line.height = f.lineHeight(t.font.size);
-            line.width = w;
+            line.baseline = f.toMm(f.ascent(), size);
+            line.height = f.lineHeight(size);
+            // Blanks at the end (of a padded field) print nothing.
+            qsizetype visible = text.size();
+            while (visible > 0 && text[visible - 1] == u' ')
+                --visible;
+            line.width =
+                visible == text.size() ? w : f.width(QStringView(text).left(visible), size);
             out.block.lines.push_back(line);
             out.block.height = line.height;
             layout::Piece p;
@@ -349,9 +389,9 @@ void BandRenderer::layoutText(const TextObject& t, ObjectLayout& out) {
             p.text = text;
             p.width = w;
             p.face = &f;
-            p.size = t.font.size;
+            p.size = size;
             p.style = out.boxStyle;
-            p.underline = t.font.underline;
+            p.underline = font.underline;
             out.block.pieces.push_back(std::move(p));
             return;
         }
@@ -362,21 +402,21 @@ void BandRenderer::layoutText(const TextObject& t, ObjectLayout& out) {
         p.align = t.hAlign;
         if (t.htmlTags) {
             for (const auto& tagged :
-                 layout::parseTags(line, t.font.bold, t.font.italic, t.font.underline)) {
+                 layout::parseTags(line, font.bold, font.italic, font.underline)) {
                 layout::Span s;
                 s.text = tagged.text;
-                s.style = textStyle(t.font, tagged.bold, tagged.italic, &t, numberFormat);
+                s.style = textStyle(font, tagged.bold, tagged.italic, &t, numberFormat);
                 s.face = &face(out_.styles()[s.style].font);
-                s.size = t.font.size;
+                s.size = size;
                 s.underline = tagged.underline;
                 p.spans.push_back(std::move(s));
             }
         } else {
-            p.spans.push_back({line, &f, t.font.size, out.boxStyle, t.font.underline});
+            p.spans.push_back({line, &f, size, out.boxStyle, font.underline});
         }
         paragraphs.push_back(std::move(p));
     }
-    out.block = layout::layoutText(paragraphs, inner, t.wordWrap);
+    out.block = layout::layoutText(paragraphs, inner, wrap);
 }
 
 void BandRenderer::layoutRichText(const RichTextObject& t, ObjectLayout& out) {
@@ -450,6 +490,8 @@ BandLayout BandRenderer::layoutBand(const Band& band) {
         fi.needed = o->height;
         fi.stretchToBand = o->stretchToBand;
         fi.shift = o->shiftMode;
+        fi.row = o->row;
+        fi.encloses = o->encloses;
         switch (o->kind()) {
         case ReportObject::Kind::Text: {
             const auto& t = static_cast<const TextObject&>(*o);

@@ -93,9 +93,13 @@ private:
     const Band* rootOf(const Band* band) const;
 
     void layoutText(const TextObject& t, ObjectLayout& out);
+    /// The evaluated text of a cell laid out in its box at a font size.
+    void layoutCellText(const TextObject& t, const QString& text, double size,
+                        std::uint16_t numberFormat, ObjectLayout& out);
     void layoutRichText(const RichTextObject& t, ObjectLayout& out);
     void layoutPicture(const PictureObject& p, ObjectLayout& out);
     const FontFace& face(std::uint16_t font);
+    std::uint16_t numberFormat(const TextObject& t, const rtl::Variant& value);
     std::uint16_t textStyle(const Font& font, bool bold, bool italic, const TextObject* cell,
                             std::uint16_t numberFormat);
     void emitText(const ObjectLayout& o, const QRectF& box, PreparedPage& page, std::uint8_t flags);
@@ -106,6 +110,11 @@ private:
     std::unordered_map<const void*, expr::NodePtr> conditions_;
     std::vector<Aggregate> aggregates_;
     std::vector<const FontFace*> faces_; // by prepared font index
+    struct NumberFormat {
+        DisplayFormat made; // the display format the index was made from
+        std::uint16_t index = 0;
+    };
+    std::unordered_map<const TextObject*, NumberFormat> numberFormats_;
     std::unordered_map<const Band*, const Band*> parents_;
     const ReportObject* current_ = nullptr;
 };

@@ -390,6 +390,10 @@ Variant call(const Node& n, Resolver& r) {
         arity(n, 1, 1);
         return Variant(rtl::Trim(a[0].toString()));
     }
+    if (f == QLatin1String("TRIMRIGHT")) {
+        arity(n, 1, 1);
+        return Variant(rtl::TrimRight(a[0].toString()));
+    }
     if (f == QLatin1String("LENGTH")) {
         arity(n, 1, 1);
         return Variant(int(a[0].toString().size()));

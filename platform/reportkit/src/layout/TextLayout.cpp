@@ -291,6 +291,15 @@ Block layoutText(std::span<const Paragraph> paragraphs, double width, bool wordW
     return block;
 }
 
+double fittingSize(double size, double width, double room, double smallest) {
+    if (width <= room + eps || width <= 0)
+        return size;
+    // Rounded down, so that the line never comes out wider than the room.
+    const double exact = size * std::max(0.0, room) / width;
+    const double tenths = std::floor(exact * 10 + 1e-9) / 10;
+    return std::min(size, std::max(smallest, tenths));
+}
+
 std::vector<QString> splitLines(const QString& text) {
     std::vector<QString> lines;
     qsizetype start = 0;

@@ -64,6 +64,12 @@ struct Block {
 Block layoutText(std::span<const Paragraph> paragraphs, double width, bool wordWrap,
                  double tabWidth = 12.7);
 
+/// The font size at which a line `width` millimetres wide at `size` points
+/// fits in `room` millimetres: `size` itself when it fits; else the size in
+/// proportion, rounded down to a tenth of a point (widths grow with the
+/// size), and never below `smallest`.
+double fittingSize(double size, double width, double room, double smallest = 1.0);
+
 /// Splits text at CR LF, CR or LF.
 std::vector<QString> splitLines(const QString& text);
 

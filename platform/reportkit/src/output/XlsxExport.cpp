@@ -12,6 +12,7 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <map>
@@ -38,9 +39,15 @@ QString xlsxFailure(lxw_error error, int errnum) {
 // them are kept from the user.
 class Workbook {
 public:
-    explicit Workbook(const QString& path) {
+    explicit Workbook(const QString& path)
+        : scratch_(QFile::encodeName(QFileInfo(path).absolutePath())) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
+        // The library's scratch files go beside the workbook: a disk that
+        // fills up then fails the workbook's own write too, instead of
+        // cutting a sheet short unnoticed (the library does not check those
+        // writes), and a full temporary folder elsewhere is no concern.
+        options.tmpdir = scratch_.data();
         errno = 0;
         book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!book_)
@@ -55,9 +62,10 @@ public:
 
     lxw_workbook* get() const { return book_; }
 
-    static void check(lxw_error error) {
+    /// `errnum`: errno after a call that writes a scratch file, else 0.
+    static void check(lxw_error error, int errnum = 0) {
         if (error != LXW_NO_ERROR)
-            throw rtl::Exception(xlsxFailure(error, 0));
+            throw rtl::Exception(xlsxFailure(error, errnum));
     }
 
     void close() {
@@ -71,6 +79,7 @@ public:
 
 private:
     rtl::CapturedStderr quiet_; // first made, last gone
+    QByteArray scratch_;
     lxw_workbook* book_ = nullptr;
 };
 
@@ -217,12 +226,16 @@ private:
                 image(it, row, lxw_col_t(c.column), c.offsetX, c.offsetY);
                 continue;
             }
-            std::optional<double> value = page.value(it);
-            QString text = page.text(it);
-            for (int j = 0; j < c.joinedCount; ++j) {
-                text += QLatin1Char('\n') +
-                        page.text(page.items()[grid.joined()[std::size_t(c.joinedFirst + j)]]);
-                value.reset();
+            // A number alone in its cell is written as the number: its text,
+            // one line, is not needed.
+            const std::optional<double> value =
+                c.joinedCount == 0 ? page.value(it) : std::optional<double>();
+            QString text;
+            if (!value) {
+                text = page.text(it);
+                for (int j = 0; j < c.joinedCount; ++j)
+                    text += QLatin1Char('\n') +
+                            page.text(page.items()[grid.joined()[std::size_t(c.joinedFirst + j)]]);
             }
             lxw_format* f = format(it.style, value.has_value(),
                                    text.contains(QLatin1Char('\n')) || report_.style(it).wordWrap);
@@ -253,9 +266,12 @@ private:
         o.y_offset = std::int32_t(offsetY * pxPerMm);
         o.x_scale = it.box().width() * pxPerMm / img.width;
         o.y_scale = it.box().height() * pxPerMm / img.height;
-        Workbook::check(worksheet_insert_image_buffer_opt(
+        // The picture goes through a scratch file, which a full disk cuts short.
+        errno = 0;
+        const lxw_error error = worksheet_insert_image_buffer_opt(
             sheet_, row, column, reinterpret_cast<const unsigned char*>(png.constData()),
-            std::size_t(png.size()), &o));
+            std::size_t(png.size()), &o);
+        Workbook::check(error, errno);
     }
 
     const PreparedReport& report_;

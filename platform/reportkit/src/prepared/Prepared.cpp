@@ -3,8 +3,10 @@
 #include "rtl/Exceptions.h"
 
 #include <QCryptographicHash>
+#include <QStringEncoder>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +37,12 @@ template <class T> void mix(std::size_t& h, const T& v) {
     h ^= std::hash<T>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
 }
 
+// A size or width by its bits: std::hash<float> runs a byte hash over them,
+// which showed in preparing reports (every cell looks its style up).
+void mix(std::size_t& h, float v) {
+    mix(h, std::bit_cast<std::uint32_t>(v == 0.0f ? 0.0f : v));
+}
+
 } // namespace
 
 std::size_t ItemStyleHash::operator()(const ItemStyle& s) const noexcept {
@@ -58,8 +66,13 @@ PreparedPage::PreparedPage(const PageSettings& settings)
 
 std::uint32_t PreparedPage::appendText(const QString& text) {
     const auto offset = std::uint32_t(pool_.size());
-    pool_ += text.toUtf8();
-    pool_ += '\0';
+    // Encoded straight into the pool: a page holds hundreds of texts, and none
+    // needs a buffer of its own on the way. Stateless: every text is whole.
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    pool_.resize(offset + utf8.requiredSpace(text.size()) + 1);
+    char* end = utf8.appendToBuffer(pool_.data() + offset, text);
+    *end++ = '\0';
+    pool_.truncate(end - pool_.constData());
     return offset;
 }
 
