@@ -29,32 +29,18 @@ using Plantillas::CampoMes;
 
 constexpr FieldType kSmall = FieldType::SmallInt;
 constexpr FieldType kFloat = FieldType::Float;
-constexpr FieldType kFecha = FieldType::DateTime;
 constexpr FieldType kTexto = FieldType::String;
 constexpr FieldType kFijo = FieldType::FixedChar;
 
-struct Campo {
-    const char16_t* nombre;
-    FieldType tipo;
-    int tamano = 0;
-    const char16_t* etiqueta = nullptr;
-};
-
-void agregarCampos(data::TDataSet& ds, std::initializer_list<Campo> campos) {
-    for (const Campo& c : campos) {
-        data::TFieldDef def;
-        def.Name = QString::fromUtf16(c.nombre);
-        def.DataType = c.tipo;
-        def.Size = c.tamano;
-        def.FixedChar = c.tipo == kFijo;
-        if (c.etiqueta)
-            def.DisplayLabel = QString::fromUtf16(c.etiqueta);
-        ds.AddField(def);
-    }
+// The fields of a grouped data set: its grouping's, then the twelve month
+// fields.
+void agregarCampos(data::TDataSet& ds, const std::vector<Agrupamientos::TCampo>& campos) {
+    for (const Agrupamientos::TCampo& c : campos)
+        ds.AddField(Agrupamientos::Definicion(c));
     for (int i = 1; i <= 12; ++i) {
         data::TFieldDef def;
         def.Name = CampoMes(i);
-        def.DataType = kFloat;
+        def.DataType = FieldType::Float;
         ds.AddField(def);
     }
 }
@@ -70,23 +56,6 @@ void mesesEnCero(data::TDataSet& ds) {
         campo.SetAsFloat(0);
     }
 }
-
-// What sets the four key groupings apart: the key and name columns of the
-// statement, the tables after the source table, and the key field of the
-// grouped data set.
-struct Agrupado {
-    const char16_t* clave;
-    const char16_t* nombre;
-    const char16_t* tablas;
-    const char16_t* campoClave;
-};
-
-const Agrupado kAgrupados[] = {
-    {u"A.COD_CCOS", u"C.NOM_CCOS", u" A, NM_CONCE B, GN_CCOST C ", u"COD_CCOS"},
-    {u"A.COD_CARG", u"C.NOM_CARG", u" A, NM_CONCE B, BI_CARGO C ", u"COD_CARG"},
-    {u"C.COD_NIVE", u"D.NOM_NIVE", u" A, NM_CONCE B, BI_CARGO C, AC_NIVEL D ", u"COD_NIVE"},
-    {u"C.COD_CARE", u"D.NOM_CARE", u" A, NM_CONCE B, NM_CONTR C, NM_CAREL D ", u"COD_CARE"},
-};
 
 // The joins the standard grouping adds to its query's conditions: the
 // employee, the contract, and the contract's position and cost centre.
@@ -236,64 +205,19 @@ std::int32_t TArInMeses::operator[](int i) const {
 }
 
 void TDtmNmVosel::definirAgrupamiento() {
-    agregarCampos(CdsRptEstandar, {{u"COD_EMPL", kFloat},
-                                   {u"NRO_CONT", kTexto, 12},
-                                   {u"COD_CONC", kSmall},
-                                   {u"NOM_CONC", kTexto, 40},
-                                   {u"FEC_ACUM", kFecha},
-                                   {u"TIP_CONC", kTexto, 1},
-                                   {u"NOM_EMPL", kTexto, 45},
-                                   {u"APE_EMPL", kTexto, 45},
-                                   {u"COD_CARG", kTexto, 6},
-                                   {u"NOM_CARG", kTexto, 40},
-                                   {u"COD_CCOS", kSmall},
-                                   {u"NOM_CCOS", kTexto, 90},
-                                   {u"IND_ACTI", kTexto, 1},
-                                   {u"FEC_INGR", kFecha},
-                                   {u"FEC_CONT", kFecha},
-                                   {u"FEC_DEJA", kFecha},
-                                   {u"SUE_BASI", kFloat},
-                                   {u"NOM_ENTI", kTexto, 40}});
-    CdsRptEstandar.IndexDefs().Add({QStringLiteral("CdsRptEstandarIndex1"), {}, {}, {}, {}});
-
-    const struct {
-        data::TClientDataSet* ds;
-        Campo clave;
-        Campo nombre;
-    } agrupados[] = {
-        {&CdsAgrCcos,
-         {u"COD_CCOS", kSmall, 0, u"Cód. Centro de Costos"},
-         {u"NOM_CCOS", kFijo, 90, u"Nom. Centro de Costos"}},
-        {&CdsAgrCarg,
-         {u"COD_CARG", kFijo, 6, u"Cód. Cargo"},
-         {u"NOM_CARG", kFijo, 40, u"Nombre Cargo"}},
-        {&CdsAgrNcar,
-         {u"COD_NIVE", kFijo, 2, u"Cod. Nivel Cargo"},
-         {u"NOM_NIVE", kFijo, 40, u"Nom. Nivel Cargo"}},
-        {&CdsAgrCrel,
-         {u"COD_CARE", kFijo, 6, u"Cód. Cargo Relacionado"},
-         {u"NOM_CARE", kFijo, 128, u"Nom. Cargo Relacionado"}},
-    };
-    for (const auto& a : agrupados) {
-        agregarCampos(*a.ds, {a.clave,
-                              a.nombre,
-                              {u"COD_CONC", kSmall, 0, u"Cod. Concepto"},
-                              {u"NOM_CONC", kFijo, 40, u"Nombre Concepto"},
-                              {u"TIP_CONC", kFijo, 1, u"Tipo Concepto"},
-                              {u"FEC_ACUM", kFecha}});
-        a.ds->CreateDataSet();
-    }
-
-    const auto handler = [this](void (TDtmNmVosel::*h)(data::TDataSet&)) {
-        return [this, h](data::TDataSet& ds) {
-            (this->*h)(ds);
+    for (const TPiezasAgrupamiento& a : agrupamientos_) {
+        agregarCampos(a.Datos, a.Definicion.Campos);
+        // The standard grouping's data set stays closed until its first
+        // report creates it, with the one index definition without fields
+        // its form resource gives it; the others are open from here on.
+        if (a.Definicion.Clave)
+            a.Datos.CreateDataSet();
+        else
+            a.Datos.IndexDefs().Add({a.Datos.Name() + QStringLiteral("Index1"), {}, {}, {}, {}});
+        a.Datos.OnNewRecord = [](data::TDataSet& ds) {
+            mesesEnCero(ds);
         };
-    };
-    CdsRptEstandar.OnNewRecord = handler(&TDtmNmVosel::CdsRptEstandarNewRecord);
-    CdsAgrCcos.OnNewRecord = handler(&TDtmNmVosel::CdsAgrCcosNewRecord);
-    CdsAgrCarg.OnNewRecord = handler(&TDtmNmVosel::CdsAgrCargNewRecord);
-    CdsAgrNcar.OnNewRecord = handler(&TDtmNmVosel::CdsAgrNcarNewRecord);
-    CdsAgrCrel.OnNewRecord = handler(&TDtmNmVosel::CdsAgrCrelNewRecord);
+    }
 
     // The pension fund's statement lives on the server: parameters only.
     for (const auto& [nombre, tipo] :
@@ -332,23 +256,6 @@ void TDtmNmVosel::CdsAgrCrelNewRecord(data::TDataSet&) {
     mesesEnCero(CdsAgrCrel);
 }
 
-data::TClientDataSet* TDtmNmVosel::DatosAgrupamiento(int index) {
-    switch (index) {
-    case 0:
-        return &CdsRptEstandar;
-    case 1:
-        return &CdsAgrCcos;
-    case 2:
-        return &CdsAgrCarg;
-    case 3:
-        return &CdsAgrNcar;
-    case 4:
-        return &CdsAgrCrel;
-    default:
-        return nullptr;
-    }
-}
-
 QString TDtmNmVosel::ParteWhere(const QString& pStTexto) {
     const QString mayusculas = rtl::UpperCase(pStTexto);
     const qsizetype where = mayusculas.indexOf(QLatin1StringView("WHERE"));
@@ -360,8 +267,11 @@ QString TDtmNmVosel::ParteWhere(const QString& pStTexto) {
 
 QString TDtmNmVosel::SentenciaAgrupada(int pSmRptAgr, const QString& pStTabla,
                                        const QString& pStWhere) {
+    const Agrupamientos::TAgrupamiento* agrupamiento = Agrupamientos::Agrupamiento(pSmRptAgr);
+    if (!agrupamiento)
+        return QString();
     const QString tabla = rtl::UpperCase(pStTabla);
-    if (pSmRptAgr == 0) {
+    if (!agrupamiento->Clave) {
         QString where = pStWhere;
         for (const char16_t* u : kUnionesEstandar)
             where += texto(u);
@@ -378,24 +288,23 @@ QString TDtmNmVosel::SentenciaAgrupada(int pSmRptAgr, const QString& pStTabla,
                               "CR.IND_ACTI, CR.FEC_CONT, CR.FEC_INGR, CR.FEC_DEJA  ORDER BY "
                               "A.COD_EMPL, A.NRO_CONT, B.TIP_CONC DESC, A.FEC_ACUM, A.COD_CONC ");
     }
-    if (pSmRptAgr < 1 || pSmRptAgr > 4)
-        return QString();
-    const Agrupado& a = kAgrupados[pSmRptAgr - 1];
-    const QString claves = texto(a.clave) + QStringLiteral(", ") + texto(a.nombre);
+    const Agrupamientos::TClave& clave = *agrupamiento->Clave;
+    const QString claves = clave.ColumnaClave + QStringLiteral(", ") + clave.ColumnaNombre;
     return QStringLiteral(" SELECT ") + claves +
            QStringLiteral(", A.COD_CONC, B.NOM_CONC, B.TIP_CONC,         A.FEC_ACUM, SUM "
                           "(A.VAL_ACUM) AS VAL_ACUM  FROM ") +
-           tabla + texto(a.tablas) + pStWhere + kCondicionEmpresa + QStringLiteral(" GROUP BY ") +
+           tabla + clave.Tablas + pStWhere + kCondicionEmpresa + QStringLiteral(" GROUP BY ") +
            claves + QStringLiteral(", A.COD_CONC, B.NOM_CONC, B.TIP_CONC, A.FEC_ACUM  ORDER BY ") +
-           texto(a.clave) + QStringLiteral(", A.FEC_ACUM ");
+           clave.ColumnaClave + QStringLiteral(", A.FEC_ACUM ");
 }
 
 void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
                                data::SClientDataSet& pQryAgr, data::TClientDataSet& pCdsAgr) {
+    const Agrupamientos::TAgrupamiento* agrupamiento = Agrupamientos::Agrupamiento(pSmRptAgr);
+    if (!agrupamiento)
+        return;
     const QString sentencia =
         SentenciaAgrupada(pSmRptAgr, pStTabla, ParteWhere(pQryAgr.CommandText()));
-    if (sentencia.isEmpty())
-        return;
     const int empresa = vcl::Application().Tag();
     BombaMensajes bombearMensajes;
     const CierreAgrupamiento cierre(pCdsAgr);
@@ -452,7 +361,8 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
     }
 
     QryAgrRepor.First();
-    if (pSmRptAgr == 0) {
+    const std::optional<Agrupamientos::TClave>& claveAgrupamiento = agrupamiento->Clave;
+    if (!claveAgrupamiento) {
         const data::TField& codEmpl = QryAgrRepor.FieldByName(QStringLiteral("COD_EMPL"));
         const data::TField& nroCont = QryAgrRepor.FieldByName(QStringLiteral("NRO_CONT"));
         const data::TField& indActi = QryAgrRepor.FieldByName(QStringLiteral("IND_ACTI"));
@@ -523,9 +433,9 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
         return;
     }
 
-    const Agrupado& a = kAgrupados[pSmRptAgr - 1];
-    const data::TField& clave = QryAgrRepor.FieldByName(texto(a.campoClave));
-    const QString campos = texto(a.campoClave) + QStringLiteral(";COD_CONC");
+    const QString& campoClave = claveAgrupamiento->Campo.Nombre;
+    const data::TField& clave = QryAgrRepor.FieldByName(campoClave);
+    const QString campos = campoClave + QStringLiteral(";COD_CONC");
     // The cost centre's key is a number, the others texts.
     const bool claveNumerica = !data::isTextType(clave.DataType());
     CamposDestino destino(QryAgrRepor, pCdsAgr);

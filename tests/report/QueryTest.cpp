@@ -123,10 +123,10 @@ TEST_F(QueryTest, TheLabelShowsTheCountOfTheQueryThatOpenedOrClosedLast) {
         EXPECT_EQ(form->LblNroRegi->text(), prefix + u'0');
         empleados = {101};
         consultar();
-        dm->ConsultaAgrupamiento(grouping)->Close();
+        dm->Agrupamiento(grouping)->Consulta.Close();
         EXPECT_EQ(form->LblNroRegi->text(), prefix + u'0') << "closing writes zero";
         form->LblNroRegi->setText(u"x"_s);
-        dm->ConsultaAgrupamiento(grouping)->Close();
+        dm->Agrupamiento(grouping)->Consulta.Close();
         EXPECT_EQ(form->LblNroRegi->text(), u"x"_s) << "closing a closed query changes nothing";
     }
 }
