@@ -100,17 +100,19 @@ QString entreComillas(const QString& valor) {
 class BombaMensajes {
 public:
     void operator()() {
-        if (ultima_.isValid() && !vcl::Application().Terminated() &&
+        if (bombeo_ && !vcl::Application().Terminated() &&
             (++puntos_ % kPuntosPorLectura != 0 || ultima_.elapsed() < kIntervaloMs))
             return;
         vcl::Application().ProcessMessages();
         ultima_.start();
+        bombeo_ = true;
     }
 
 private:
     static constexpr qint64 kIntervaloMs = 10;
     static constexpr unsigned kPuntosPorLectura = 16;
     QElapsedTimer ultima_;
+    bool bombeo_ = false; // the pump ran once: ultima_ holds its time
     unsigned puntos_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // Exports in hostile surroundings: targets that must not be written, disks
 // that fill up, termination signals half-way, texts XML cannot hold.
 #include "../rtl/TestLocale.h"
+#include "FileModes.h"
 #include "SampleReport.h"
 #include "StandardErrorCapture.h"
 #include "WriteFailures.h"
@@ -142,6 +143,29 @@ TEST_F(ExportFailures, TargetsThatMustNotBeWrittenAreRefusedAndNothingIsWritten)
         }
     }
     EXPECT_EQ(contents(database), "SQLite format 3");
+}
+
+TEST_F(ExportFailures, ANewFileGetsThePermissionsTheUmaskGivesAReplacedOneKeepsItsOwn) {
+    // An export goes through a temporary file made for its owner alone; the
+    // file it becomes is the user's like any other: as the umask says when
+    // new, as it was when replaced.
+    for (const Format& format : kFormats) {
+        for (const testsupport::UmaskCase& c : testsupport::kUmaskCases) {
+            SCOPED_TRACE(testing::Message() << format.name << ", umask 0" << std::oct << c.umask);
+            const testsupport::ScopedUmask mask(c.umask);
+            const QString fresh = dir.filePath(QStringLiteral("nuevo.") + format.name);
+            const QString kept = dir.filePath(QStringLiteral("anterior.") + format.name);
+            writeFile(kept, "earlier");
+            ASSERT_TRUE(QFile::setPermissions(
+                kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+            EXPECT_EQ(message(format, fresh), QStringLiteral("(written)"));
+            EXPECT_EQ(message(format, kept), QStringLiteral("(written)"));
+            EXPECT_EQ(testsupport::permissionBits(fresh), c.mode);
+            EXPECT_EQ(testsupport::permissionBits(kept), 0640);
+            QFile::remove(fresh);
+            QFile::remove(kept);
+        }
+    }
 }
 
 TEST_F(ExportFailures, AWriteThatFailsHalfWaySaysWhyAndLeavesTheTargetAsItWas) {

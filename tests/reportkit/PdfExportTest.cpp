@@ -1,6 +1,7 @@
 // The PDF export: texts readable on their pages, fonts embedded, files
 // written whole or not at all.
 #include "../rtl/TestLocale.h"
+#include "FileModes.h"
 #include "SampleReport.h"
 #include "reportkit/Export.h"
 #include "rtl/Exceptions.h"
@@ -203,6 +204,7 @@ TEST_F(Pdf, AFailedOrCancelledExportLeavesNoPartialFile) {
     }
 
     // A cancelled export keeps the earlier file as it was and leaves nothing else.
+    const testsupport::ScopedUmask usual(022);
     const QString target = dir.filePath(QStringLiteral("anterior.pdf"));
     {
         QFile f(target);
@@ -216,10 +218,14 @@ TEST_F(Pdf, AFailedOrCancelledExportLeavesNoPartialFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("anterior.pdf")}));
 
-    // A completed export replaces it, readable by others as new files are.
+    // A completed export replaces it, readable by others as new files are:
+    // the earlier file was made under the usual umask, and the export keeps
+    // its permissions.
     exportPdf(prepared, target);
     EXPECT_TRUE(QFileInfo(target).size() > 1000);
     EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::ReadOwner);
+    EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::ReadOther);
+    EXPECT_EQ(testsupport::permissionBits(target), 0644);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 

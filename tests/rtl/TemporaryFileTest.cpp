@@ -1,5 +1,6 @@
 #include "rtl/TemporaryFile.h"
 
+#include "FileModes.h"
 #include "WriteFailures.h"
 #include "rtl/Exceptions.h"
 
@@ -43,6 +44,29 @@ TEST(TemporaryFile, CommitReplacesTheTargetAndLeavesNothingElse) {
     }
     EXPECT_EQ(contents(target), "new bytes");
     EXPECT_EQ(filesIn(dir.path()), QStringList{u"a.pdf"_s});
+}
+
+TEST(TemporaryFile, ANewTargetGetsTheUmasksPermissionsAReplacedOneKeepsItsOwn) {
+    // The temporary is made for its owner alone, and a workbook published
+    // from it stayed that way while every other file of the user follows
+    // the umask.
+    for (const testsupport::UmaskCase& c : testsupport::kUmaskCases) {
+        SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << c.umask);
+        QTemporaryDir dir;
+        const testsupport::ScopedUmask mask(c.umask);
+        const QString fresh = dir.filePath(u"nuevo.pdf"_s);
+        const QString kept = dir.filePath(u"a.pdf"_s);
+        writeFile(kept, "old");
+        ASSERT_TRUE(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup));
+        for (const QString& target : {fresh, kept}) {
+            rtl::TemporaryFile temporary(dir.path(), kPattern);
+            temporary.write("new");
+            temporary.commit(target);
+        }
+        EXPECT_EQ(testsupport::permissionBits(fresh), c.mode);
+        EXPECT_EQ(testsupport::permissionBits(kept), 0640);
+    }
 }
 
 TEST(TemporaryFile, WithoutCommitNothingIsLeftAndTheTargetStays) {

@@ -1,3 +1,4 @@
+#include "FileModes.h"
 #include "SpreadsheetFixture.h"
 #include "StandardErrorCapture.h"
 #include "XlsxReadBack.h"
@@ -120,6 +121,30 @@ TEST_F(ShowTest, LaterChangesRewriteTheFileWithoutOpeningItAgain) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(readXlsx(opened[0]).at(0, 3, 3).text, QStringLiteral("2.5"));
     EXPECT_EQ(outputFiles().size(), 1);
+}
+
+TEST_F(ShowTest, AWorkbookShownFirstGetsThePermissionsTheUmaskGives) {
+    // A workbook was published with the permissions of the temporary file it
+    // was written to, readable by its owner alone, while an exported PDF
+    // beside it was readable by all. A rewrite keeps what the file has.
+    for (const testsupport::UmaskCase& c : testsupport::kUmaskCases) {
+        SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << c.umask);
+        const testsupport::ScopedUmask mask(c.umask);
+        auto app = spreadsheet::createApplication(QStringLiteral("Excel.Application"));
+        auto book = app.Workbooks().Add(kTemplatePath);
+        app.SetVisible(true);
+        app.Cells(3, 3).SetValue(1.5);
+        app.Flush();
+        EXPECT_EQ(testsupport::permissionBits(book.FilePath()), c.mode);
+
+        ASSERT_TRUE(QFile::setPermissions(book.FilePath(), QFileDevice::ReadOwner |
+                                                               QFileDevice::WriteOwner |
+                                                               QFileDevice::ReadGroup));
+        app.Cells(3, 3).SetValue(2.5);
+        app.Flush();
+        EXPECT_EQ(readXlsx(book.FilePath()).at(0, 3, 3).text, QStringLiteral("2.5"));
+        EXPECT_EQ(testsupport::permissionBits(book.FilePath()), 0640);
+    }
 }
 
 TEST_F(ShowTest, HiddenApplicationWritesNothing) {

@@ -50,4 +50,7 @@ void fillUp(const QString& path);
 /// The names in `folder` (hidden ones included), sorted.
 QStringList filesIn(const QString& folder);
 
+/// What `path` holds; "(missing)" when it cannot be read.
+QByteArray contentsOf(const QString& path);
+
 } // namespace testsupport

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -102,6 +103,34 @@ void uninstall() {
     throw Exception(FileErrorReason(errnum));
 }
 
+// The process's umask, read without changing it: setting it for a moment to
+// learn it would give a file another thread creates meanwhile the wrong
+// permissions.
+mode_t currentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// The permissions the file published as `target` gets: those of the file it
+// replaces, or those a file the program created there itself would get.
+mode_t publishedMode(const QByteArray& target) {
+    struct stat existing {};
+    if (::stat(target.constData(), &existing) == 0)
+        return existing.st_mode & 0777;
+    return 0666 & ~currentUmask();
+}
+
 } // namespace
 
 TemporaryFile::TemporaryFile(const QString& folder, const QString& pattern) {
@@ -183,13 +212,17 @@ bool TemporaryFile::interrupted() const {
 
 void TemporaryFile::commit(const QString& target) {
     const QByteArray from = QFile::encodeName(path_);
+    const QByteArray to = QFile::encodeName(target);
+    // Made for the owner alone; published, it is the user's file like any other.
+    if (::fchmod(fd_, publishedMode(to)) != 0)
+        fail(errno);
     const int fd = std::exchange(fd_, -1);
     // A full disk on some file systems shows only when the file is closed.
     if (::close(fd) != 0 && errno != EINTR)
         fail(errno);
     if (interrupted())
         throw Exception(QStringLiteral("la escritura se interrumpió por una señal de terminación"));
-    if (std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(from.constData(), to.constData()) != 0)
         fail(errno);
     done_ = true;
     release();

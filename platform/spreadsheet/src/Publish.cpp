@@ -2,9 +2,8 @@
 
 #include "XlsxOutput.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FileReplacement.h"
 #include "rtl/MessageValue.h"
-#include "rtl/TemporaryFile.h"
-#include "rtl/WriteTarget.h"
 #include "spreadsheet/Exceptions.h"
 
 #include <QDir>
@@ -25,34 +24,6 @@ QString xlsxPath(const QString& folder, const QString& name) {
     throw EOleException(QStringLiteral("No se pudo escribir la hoja de cálculo \"%1\": %2.")
                             .arg(book.name, reason));
 }
-
-// The temporary file a write goes to, in the target's folder so that the
-// rename into place stays on one file system; removed unless committed, also
-// when the process is interrupted meanwhile.
-class TemporaryTarget {
-public:
-    TemporaryTarget(const QString& folder, const BookState& book) {
-        if (!QDir().mkpath(folder))
-            writeFailed(book, QStringLiteral("no se puede crear la carpeta \"%1\"")
-                                  .arg(rtl::MessageValue(folder)));
-        try {
-            file_.emplace(folder, u'.' + book.name + QStringLiteral("-XXXXXX.tmp"));
-        } catch (const rtl::Exception& e) {
-            writeFailed(book, e.message());
-        }
-    }
-    QString path() const { return file_->path(); }
-    void commit(const QString& target, const BookState& book) {
-        try {
-            file_->commit(target);
-        } catch (const rtl::Exception& e) {
-            writeFailed(book, e.message());
-        }
-    }
-
-private:
-    std::optional<rtl::TemporaryFile> file_;
-};
 
 } // namespace
 
@@ -76,18 +47,24 @@ void publish(BookState& book, const Environment& environment) {
         book.name = reserveWorkbookName(folder, book.baseName); // taken since Add
     const QString target = xlsxPath(folder, book.name);
 
-    TemporaryTarget temporary(folder, book);
+    if (!QDir().mkpath(folder))
+        writeFailed(
+            book,
+            QStringLiteral("no se puede crear la carpeta \"%1\"").arg(rtl::MessageValue(folder)));
+    std::optional<rtl::FileReplacement> file;
     try {
-        rtl::CheckWriteTarget(target);
+        file.emplace(target);
+    } catch (const rtl::EFileNotWritten& e) {
+        writeFailed(book, e.message());
     } catch (const rtl::Exception& e) {
-        throw EOleException(e.message());
+        throw EOleException(e.message()); // a refused target, in the refusal's words
     }
     try {
-        writeXlsx(book, temporary.path());
-    } catch (const EOleException& e) {
+        writeXlsx(book, file->temporary().path());
+        file->commit();
+    } catch (const rtl::Exception& e) {
         writeFailed(book, e.message());
     }
-    temporary.commit(target, book);
     book.filePath = target;
     book.dirty = false;
 

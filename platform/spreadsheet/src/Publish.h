@@ -12,9 +12,10 @@ namespace spreadsheet::detail {
 /// in folder and that no workbook of this process has taken.
 QString reserveWorkbookName(const QString& folder, const QString& base);
 
-/// Writes the workbook into the environment's output folder and opens it the
-/// first time. Throws an EOleException; the previous file stays intact and
-/// no temporary file is left behind.
+/// Writes the workbook into the environment's output folder (a new file gets
+/// the permissions the umask gives, a rewritten one keeps its own) and opens
+/// it the first time. Throws an EOleException; the previous file stays intact
+/// and no temporary file is left behind.
 void publish(BookState& book, const Environment& environment);
 
 } // namespace spreadsheet::detail

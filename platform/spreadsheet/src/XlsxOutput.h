@@ -8,8 +8,8 @@
 namespace spreadsheet::detail {
 
 /// Writes the workbook to path (replacing a file there). A failure is an
-/// EOleException with the library's message; the file may then be partial,
-/// which is why callers write to a temporary file.
+/// rtl::Exception with the reason (xlsx::Book); the file may then be
+/// partial, which is why callers write to a temporary file.
 void writeXlsx(const BookState& book, const QString& path);
 
 } // namespace spreadsheet::detail

@@ -1,5 +1,5 @@
 // One HTML file: each page a box of its size, its items absolutely placed.
-#include "AtomicFile.h"
+#include "ExportFile.h"
 #include "Pictures.h"
 #include "reportkit/Export.h"
 #include "reportkit/Fonts.h"

@@ -1,6 +1,6 @@
 #include "reportkit/PainterRenderer.h"
 
-#include "AtomicFile.h"
+#include "ExportFile.h"
 #include "Pictures.h"
 #include "reportkit/Fonts.h"
 #include "rtl/Exceptions.h"

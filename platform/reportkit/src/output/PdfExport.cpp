@@ -1,5 +1,5 @@
 // PDF output through libharu: the prepared primitives, one for one.
-#include "AtomicFile.h"
+#include "ExportFile.h"
 #include "Hpdf.h"
 #include "Pictures.h"
 #include "ToUnicodeMaps.h"

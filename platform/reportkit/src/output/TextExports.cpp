@@ -1,5 +1,5 @@
 // Plain text and comma-separated values: the pages' lines of text.
-#include "AtomicFile.h"
+#include "ExportFile.h"
 #include "TextLines.h"
 #include "reportkit/Export.h"
 

@@ -1,21 +1,13 @@
 // XLSX output through libxlsxwriter: the text cells of the pages placed on a
 // grid of rows and columns derived from their boxes.
-#include "AtomicFile.h"
+#include "ExportFile.h"
 #include "Pictures.h"
 #include "SheetGrid.h"
 #include "reportkit/Export.h"
-#include "rtl/CapturedStderr.h"
-#include "rtl/Exceptions.h"
-#include "rtl/FileErrors.h"
-#include "rtl/XmlText.h"
+#include "xlsx/Book.h"
 
-#include <xlsxwriter.h>
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace reportkit {
@@ -25,63 +17,7 @@ namespace {
 constexpr double pxPerMm = 96.0 / 25.4;
 constexpr double ptPerMm = 72.0 / 25.4;
 
-// The reason of a failed call: the system's when the write of a file failed
-// (a full disk), the library's own otherwise.
-QString xlsxFailure(lxw_error error, int errnum) {
-    if (rtl::IsFileWriteError(errnum))
-        return rtl::FileErrorReason(errnum);
-    return QStringLiteral("la biblioteca de hojas de cálculo informó: %1")
-        .arg(QString::fromUtf8(lxw_strerror(error)));
-}
-
-// The workbook, owned; libxlsxwriter's status codes become rtl::Exception
-// with the reason, and the lines the library prints on standard error beside
-// them are kept from the user.
-class Workbook {
-public:
-    explicit Workbook(const QString& path)
-        : scratch_(QFile::encodeName(QFileInfo(path).absolutePath())) {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        // The library's scratch files go beside the workbook: a disk that
-        // fills up then fails the workbook's own write too, instead of
-        // cutting a sheet short unnoticed (the library does not check those
-        // writes), and a full temporary folder elsewhere is no concern.
-        options.tmpdir = scratch_.data();
-        errno = 0;
-        book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-        if (!book_)
-            throw rtl::Exception(xlsxFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, errno));
-    }
-    ~Workbook() {
-        if (book_)
-            workbook_close(book_);
-    }
-    Workbook(const Workbook&) = delete;
-    Workbook& operator=(const Workbook&) = delete;
-
-    lxw_workbook* get() const { return book_; }
-
-    /// `errnum`: errno after a call that writes a scratch file, else 0.
-    static void check(lxw_error error, int errnum = 0) {
-        if (error != LXW_NO_ERROR)
-            throw rtl::Exception(xlsxFailure(error, errnum));
-    }
-
-    void close() {
-        lxw_workbook* b = book_;
-        book_ = nullptr;
-        errno = 0;
-        const lxw_error error = workbook_close(b);
-        if (error != LXW_NO_ERROR)
-            throw rtl::Exception(xlsxFailure(error, errno));
-    }
-
-private:
-    rtl::CapturedStderr quiet_; // first made, last gone
-    QByteArray scratch_;
-    lxw_workbook* book_ = nullptr;
-};
+using xlsx::Book;
 
 std::uint32_t rgb(QRgb c) {
     return std::uint32_t(qRed(c)) << 16 | std::uint32_t(qGreen(c)) << 8 | std::uint32_t(qBlue(c));
@@ -92,17 +28,17 @@ public:
     XlsxWriter(const PreparedReport& report, const XlsxOptions& options, const QString& path)
         : report_(report)
         , options_(options)
-        , book_(path) {
-        sheet_ = worksheet(options.sheetName);
+        , book_(path, {.constantMemory = true}) {
+        sheet_ = book_.addWorksheet(options.sheetName);
     }
 
     void write(const ProgressFn& progress) {
         const SheetGrid grid(report_, !options_.exportNotPrintable);
         for (std::size_t c = 0; c < grid.columnWidths().size(); ++c) {
             const double mm = grid.columnWidths()[c];
-            Workbook::check(worksheet_set_column_pixels(sheet_, lxw_col_t(c), lxw_col_t(c),
-                                                        std::max(1u, unsigned(mm * pxPerMm + 0.5)),
-                                                        nullptr));
+            Book::check(worksheet_set_column_pixels(sheet_, lxw_col_t(c), lxw_col_t(c),
+                                                    std::max(1u, unsigned(mm * pxPerMm + 0.5)),
+                                                    nullptr));
         }
         if (report_.pageCount() > 0)
             pageSetup(report_.pages().front().settings());
@@ -117,21 +53,12 @@ public:
         }
         if (options_.pageBreaks && !breaks.empty()) {
             breaks.push_back(0);
-            Workbook::check(worksheet_set_h_pagebreaks(sheet_, breaks.data()));
+            Book::check(worksheet_set_h_pagebreaks(sheet_, breaks.data()));
         }
         book_.close();
     }
 
 private:
-    lxw_worksheet* worksheet(const QString& name) {
-        const QByteArray n = rtl::XmlText(name).left(31).toUtf8();
-        lxw_worksheet* ws =
-            workbook_add_worksheet(book_.get(), n.isEmpty() ? nullptr : n.constData());
-        if (!ws)
-            throw rtl::Exception(QStringLiteral("nombre de hoja no válido: %1").arg(name));
-        return ws;
-    }
-
     // The sheet prints on the report's paper, in its orientation and margins.
     void pageSetup(const PageSettings& page) {
         if (page.orientation == Orientation::Landscape)
@@ -152,7 +79,7 @@ private:
             return it->second;
         const ItemStyle& st = report_.styles()[styleIndex];
         const FontSpec& font = report_.fonts()[st.font];
-        lxw_format* f = workbook_add_format(book_.get());
+        lxw_format* f = book_.addFormat();
         const QByteArray family = font.family.toUtf8();
         format_set_font_name(f, family.constData());
         format_set_font_size(f, st.size);
@@ -217,8 +144,8 @@ private:
                 ++lastRow;
                 if (std::size_t(lastRow + 1) < rows.size()) {
                     const double mm = rows[std::size_t(lastRow + 1)] - rows[std::size_t(lastRow)];
-                    Workbook::check(worksheet_set_row(sheet_, lxw_row_t(offset + lastRow),
-                                                      std::max(mm * ptPerMm, 1.0), nullptr));
+                    Book::check(worksheet_set_row(sheet_, lxw_row_t(offset + lastRow),
+                                                  std::max(mm * ptPerMm, 1.0), nullptr));
                 }
             }
             const lxw_row_t row = lxw_row_t(offset + c.row);
@@ -240,15 +167,12 @@ private:
             lxw_format* f = format(it.style, value.has_value(),
                                    text.contains(QLatin1Char('\n')) || report_.style(it).wordWrap);
             if (c.lastColumn > c.column)
-                Workbook::check(worksheet_merge_range(sheet_, row, lxw_col_t(c.column), row,
-                                                      lxw_col_t(c.lastColumn), "", f));
+                Book::check(worksheet_merge_range(sheet_, row, lxw_col_t(c.column), row,
+                                                  lxw_col_t(c.lastColumn), "", f));
             if (value) {
-                Workbook::check(
-                    worksheet_write_number(sheet_, row, lxw_col_t(c.column), *value, f));
+                Book::check(worksheet_write_number(sheet_, row, lxw_col_t(c.column), *value, f));
             } else {
-                const QByteArray utf8 = rtl::XmlText(text).toUtf8();
-                Workbook::check(
-                    worksheet_write_string(sheet_, row, lxw_col_t(c.column), utf8.constData(), f));
+                Book::writeString(sheet_, row, lxw_col_t(c.column), text, f);
             }
         }
     }
@@ -267,16 +191,16 @@ private:
         o.x_scale = it.box().width() * pxPerMm / img.width;
         o.y_scale = it.box().height() * pxPerMm / img.height;
         // The picture goes through a scratch file, which a full disk cuts short.
-        errno = 0;
-        const lxw_error error = worksheet_insert_image_buffer_opt(
-            sheet_, row, column, reinterpret_cast<const unsigned char*>(png.constData()),
-            std::size_t(png.size()), &o);
-        Workbook::check(error, errno);
+        Book::checkWriting([&] {
+            return worksheet_insert_image_buffer_opt(
+                sheet_, row, column, reinterpret_cast<const unsigned char*>(png.constData()),
+                std::size_t(png.size()), &o);
+        });
     }
 
     const PreparedReport& report_;
     const XlsxOptions& options_;
-    Workbook book_;
+    Book book_;
     lxw_worksheet* sheet_ = nullptr;
     std::map<std::tuple<std::uint16_t, bool, bool>, lxw_format*> formats_;
     std::map<std::uint32_t, QByteArray> pngs_;

@@ -1,6 +1,6 @@
 #include "reportkit/PreparedFile.h"
 
-#include "../output/AtomicFile.h"
+#include "../output/ExportFile.h"
 #include "rtl/Exceptions.h"
 #include "rtl/MessageValue.h"
 

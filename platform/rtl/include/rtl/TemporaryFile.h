@@ -16,8 +16,7 @@ namespace rtl {
 class TemporaryFile {
 public:
     /// Creates the file in `folder`; `pattern` is its name, whose last
-    /// "XXXXXX" become characters that make it unique (".a.pdf.XXXXXX",
-    /// ".Libro1-XXXXXX.tmp").
+    /// "XXXXXX" become characters that make it unique (".a.pdf.XXXXXX").
     /// Throws rtl::Exception with the reason (FileErrorReason) when it cannot.
     TemporaryFile(const QString& folder, const QString& pattern);
     ~TemporaryFile();
@@ -32,9 +31,12 @@ public:
     /// A termination signal arrived while the file existed: it is gone.
     bool interrupted() const;
     /// Closes the file and renames it onto `target`, replacing what was
-    /// there. Throws rtl::Exception with the reason when the close or the
-    /// rename fails, or after a termination signal; the temporary is then
-    /// removed and the target left as it was.
+    /// there. It is made readable and writable by its owner alone; the target
+    /// gets the permissions of the file it replaces, or for a new file those
+    /// the umask gives (as a file the program created there directly).
+    /// Throws rtl::Exception with the reason when the close or the rename
+    /// fails, or after a termination signal; the temporary is then removed
+    /// and the target left as it was.
     void commit(const QString& target);
 
 private:

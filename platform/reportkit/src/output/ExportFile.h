@@ -1,6 +1,6 @@
 #pragma once
-// Files written whole or not at all: through a temporary file beside the
-// target, renamed into place when complete.
+// The file an export writes, whole or not at all (rtl::FileReplacement),
+// with its failures in the kit's words.
 
 #include <QIODevice>
 #include <QString>
@@ -12,11 +12,12 @@ namespace reportkit {
 /// Refuses a target that must not be written (rtl::CheckWriteTarget: a
 /// folder, a device, a missing folder, the database), then calls `write`
 /// with the path of a new temporary file in the target's folder; when it
-/// returns, the temporary file replaces the target. When it throws, the
-/// temporary file is removed and the error is rethrown as rtl::Exception
-/// "No se pudo escribir el archivo "<target>": <reason>". ECancelled passes
-/// unchanged, and a termination signal (Ctrl-C, SIGTERM) during the write
-/// throws it too: the target is then left as it was.
+/// returns, the temporary file replaces the target, with the permissions of
+/// the file it replaces or, for a new file, those the umask gives. When it
+/// throws, the temporary file is removed and the error is rethrown as
+/// rtl::Exception "No se pudo escribir el archivo "<target>": <reason>".
+/// ECancelled passes unchanged, and a termination signal (Ctrl-C, SIGTERM)
+/// during the write throws it too: the target is then left as it was.
 void writeThroughTemporary(const QString& target,
                            const std::function<void(const QString& temporaryPath)>& write);
 

@@ -1,15 +1,9 @@
-#include "AtomicFile.h"
+#include "ExportFile.h"
 
 #include "reportkit/Progress.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FileReplacement.h"
 #include "rtl/MessageValue.h"
-#include "rtl/TemporaryFile.h"
-#include "rtl/WriteTarget.h"
-
-#include <sys/stat.h>
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -20,19 +14,6 @@ namespace {
 [[noreturn]] void cannotWrite(const QString& target, const QString& reason) {
     throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo \"%1\": %2")
                              .arg(rtl::MessageValue(target), reason));
-}
-
-// The permissions a new file gets from the user's umask, or those of the file
-// being replaced.
-void givePermissions(const QString& temporary, const QString& target) {
-    const QFileInfo existing(target);
-    if (existing.exists()) {
-        QFile::setPermissions(temporary, existing.permissions());
-        return;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
 }
 
 // The temporary file as a device, for writers of a QIODevice.
@@ -60,33 +41,22 @@ private:
 };
 
 void replaceTarget(const QString& target, const std::function<void(rtl::TemporaryFile&)>& write) {
-    rtl::CheckWriteTarget(target);
-    const QFileInfo info(target);
-    std::optional<rtl::TemporaryFile> temporary;
+    // A refused target passes with the refusal's own message.
+    std::optional<rtl::FileReplacement> file;
     try {
-        temporary.emplace(info.absolutePath(),
-                          QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX"));
-    } catch (const rtl::Exception& e) {
+        file.emplace(target);
+    } catch (const rtl::EFileNotWritten& e) {
         cannotWrite(target, e.message());
     }
     // Whatever a writer makes of a write cut short by Ctrl-C or SIGTERM, the
     // export is abandoned.
     try {
-        write(*temporary);
+        write(file->temporary());
+        file->commit();
     } catch (const ECancelled&) {
         throw;
     } catch (const rtl::Exception& e) {
-        if (temporary->interrupted())
-            throw ECancelled();
-        cannotWrite(target, e.message());
-    }
-    if (temporary->interrupted())
-        throw ECancelled();
-    givePermissions(temporary->path(), target);
-    try {
-        temporary->commit(target);
-    } catch (const rtl::Exception& e) {
-        if (temporary->interrupted())
+        if (file->interrupted())
             throw ECancelled();
         cannotWrite(target, e.message());
     }
