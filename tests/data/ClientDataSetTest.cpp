@@ -1,6 +1,7 @@
 #include "data/ClientDataSet.h"
 
 #include "TestData.h"
+#include "data/Params.h"
 #include "rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,45 @@ TEST(ClientDataSet, FieldLookupIgnoresLetterCase) {
     }
 }
 
+// Names are found ignoring letter case exactly as Qt compares them ignoring
+// case, whether they are plain ASCII or not: fields and parameters alike.
+TEST(ClientDataSet, FieldAndParameterNamesCompareIgnoringCaseAsQtDoes) {
+    struct Case {
+        const char16_t* declared;
+        const char16_t* asked;
+        bool found;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"NRO_CONT", u"NRO_CONT", true, "the same name"},
+        {u"NRO_CONT", u"nro_Cont", true, "ASCII letters of the other case"},
+        {u"NRO_CONT", u"NRO_CONTR", false, "one character more"},
+        {u"NRO_CONT", u"NRO_CON", false, "one character less"},
+        {u"NRO_CONT", u"NRO-CONT", false, "another character"},
+        {u"COD_1", u"COD_!", false, "digits and signs have no case"},
+        {u"A\u00d1O", u"a\u00f1o", true, "a non-ASCII letter and its small form"},
+        {u"A\u00d1O", u"ANO", false, "a letter with its mark is another letter"},
+        {u"k", u"\u212a", true, "the Kelvin sign folds to a small k"},
+        {u"STRASSE", u"stra\u00dfe", false, "a sharp s is no double s, letter by letter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString declared = QString::fromUtf16(c.declared);
+        const QString asked = QString::fromUtf16(c.asked);
+        ASSERT_EQ(declared.compare(asked, Qt::CaseInsensitive) == 0, c.found)
+            << "the expectation is Qt's own comparison";
+        TClientDataSet ds;
+        ds.FieldDefs().Add(QStringLiteral("OTRO"), FieldType::Integer);
+        ds.FieldDefs().Add(declared, FieldType::Integer);
+        ds.CreateDataSet();
+        EXPECT_EQ(ds.FindField(asked), c.found ? &ds.Fields()[1] : nullptr);
+        TParams params;
+        params.CreateParam(QStringLiteral("OTRO"), FieldType::Integer, ParamType::Input);
+        TParam& p = params.CreateParam(declared, FieldType::Integer, ParamType::Input);
+        EXPECT_EQ(params.FindParam(asked), c.found ? &p : nullptr);
+    }
+}
+
 TEST(ClientDataSet, NavigationFlagsFollowTheCursor) {
     TClientDataSet ds;
     ds.FieldDefs().Add(QStringLiteral("N"), FieldType::Integer);
@@ -211,6 +251,45 @@ TEST(ClientDataSet, EditCancelDeleteAndInsertWithoutIndex) {
     EXPECT_TRUE(ds.IsEmpty());
     EXPECT_THROW(ds.Edit(), rtl::Exception);
     EXPECT_THROW(ds.Delete(), rtl::Exception);
+}
+
+// An edit marks each field it writes, and its post clears the marks; a mark
+// left over from the edit before made the next edit of the record read that
+// field from its emptied buffer instead of the store, and so add to zero.
+TEST(ClientDataSet, AnEditReadsWhatTheEditBeforeStored) {
+    TClientDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("ENE"), FieldType::Float);
+    ds.FieldDefs().Add(QStringLiteral("FEB"), FieldType::Float);
+    ds.FieldDefs().Add(QStringLiteral("NOM"), FieldType::String, 10);
+    ds.CreateDataSet();
+    appendRecord(ds, {1.0, 2.0, u"Ana"});
+    appendRecord(ds, {3.0, 4.0, u"Luis"});
+    TField& ene = ds.FieldByName(QStringLiteral("ENE"));
+    TField& feb = ds.FieldByName(QStringLiteral("FEB"));
+    TField& nom = ds.FieldByName(QStringLiteral("NOM"));
+
+    ds.First();
+    ds.Edit();
+    EXPECT_EQ(ene.AsFloat(), 1.0) << "a field not written yet reads what is stored";
+    ene.SetAsFloat(ene.AsFloat() + 10);
+    EXPECT_EQ(ene.AsFloat(), 11.0) << "a field written reads its pending value";
+    EXPECT_EQ(nom.AsString(), QStringLiteral("Ana"));
+    ds.Post();
+    ds.Edit();
+    EXPECT_EQ(ene.AsFloat(), 11.0);
+    EXPECT_EQ(ene.Value().toDouble(), 11.0);
+    feb.SetAsFloat(feb.AsFloat() + ene.AsFloat());
+    ds.Post();
+    ds.Edit();
+    nom.SetAsString(QStringLiteral("Ana Mar\u00eda"));
+    ds.Cancel();
+    ds.Edit();
+    EXPECT_EQ(nom.AsString(), QStringLiteral("Ana")) << "a cancelled edit leaves nothing behind";
+    ene.SetAsFloat(ene.AsFloat() + 100);
+    ds.Post();
+    EXPECT_EQ(column(ds, QStringLiteral("ENE")), (QStringList{"111", "3"}));
+    EXPECT_EQ(column(ds, QStringLiteral("FEB")), (QStringList{"13", "4"}));
+    EXPECT_EQ(column(ds, QStringLiteral("NOM")), (QStringList{"Ana", "Luis"}));
 }
 
 TEST(ClientDataSet, RequiredFieldRefusesThePost) {

@@ -201,6 +201,63 @@ TEST(SClientDataSet, WithoutPersistentFieldsTheColumnsBecomeFields) {
     EXPECT_EQ(q.FieldCount(), 0);
 }
 
+// A result with the columns of the one before keeps its definitions; any
+// difference (a type, a size, a name's letter case, a repeated name) makes
+// them again, so that FieldDefs always tells what the last result held.
+TEST(SClientDataSet, EachOpenDescribesItsOwnResult) {
+    struct Case {
+        std::vector<ColumnInfo> columns;
+        QStringList names;
+        const char* why;
+    };
+    const auto col = [](const char* name, FieldType type, int size) {
+        return ColumnInfo{QString::fromLatin1(name), type, size};
+    };
+    const Case cases[] = {
+        {{col("COD", FieldType::SmallInt, 0), col("NOM", FieldType::FixedChar, 3)},
+         {"COD", "NOM"},
+         "the first result"},
+        {{col("COD", FieldType::SmallInt, 0), col("NOM", FieldType::FixedChar, 3)},
+         {"COD", "NOM"},
+         "the same columns again"},
+        {{col("COD", FieldType::Integer, 0), col("NOM", FieldType::FixedChar, 3)},
+         {"COD", "NOM"},
+         "another type"},
+        {{col("COD", FieldType::Integer, 0), col("NOM", FieldType::FixedChar, 5)},
+         {"COD", "NOM"},
+         "another size"},
+        {{col("cod", FieldType::Integer, 0), col("NOM", FieldType::FixedChar, 5)},
+         {"cod", "NOM"},
+         "a name in the other letter case"},
+        {{col("COD", FieldType::Integer, 0), col("COD", FieldType::Integer, 0)},
+         {"COD", "COD_1"},
+         "a repeated name"},
+        {{col("COD", FieldType::Integer, 0)}, {"COD"}, "fewer columns"},
+    };
+    FakeRemoteServer server;
+    SClientDataSet q(QStringLiteral("QryNmEntid"));
+    q.SetRemoteServer(&server);
+    q.SetProviderName(QStringLiteral("DtsPNmEntid"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeTable t;
+        t.columns = c.columns;
+        server.setTable(QStringLiteral("DtsPNmEntid"), t);
+        q.Close();
+        q.Open();
+        ASSERT_EQ(q.FieldDefs().Count(), int(c.columns.size()));
+        ASSERT_EQ(q.FieldCount(), int(c.columns.size()));
+        for (std::size_t i = 0; i < c.columns.size(); ++i) {
+            const TFieldDef& d = q.FieldDefs()[int(i)];
+            EXPECT_EQ(d.Name, c.names[qsizetype(i)]);
+            EXPECT_EQ(d.DataType, c.columns[i].type);
+            EXPECT_EQ(d.Size, c.columns[i].size);
+            EXPECT_EQ(q.Fields()[int(i)].FieldName(), c.names[qsizetype(i)]);
+            EXPECT_EQ(q.Fields()[int(i)].DataType(), c.columns[i].type);
+        }
+    }
+}
+
 TEST(SClientDataSet, ValuesOfAnotherKindAreConvertedOrRefused) {
     FakeRemoteServer server;
     FakeTable t;

@@ -1,6 +1,7 @@
 #include "data/ClientDataSet.h"
 
 #include "DataSetCore.h"
+#include "Names.h"
 #include "rtl/Exceptions.h"
 
 #include <QStringList>
@@ -35,7 +36,7 @@ const TIndexDef& TIndexDefs::operator[](int index) const {
 
 const TIndexDef* TIndexDefs::Find(const QString& name) const {
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const TIndexDef& d) {
-        return d.Name.compare(name, Qt::CaseInsensitive) == 0;
+        return detail::sameName(d.Name, name);
     });
     return it == items_.end() ? nullptr : &*it;
 }

@@ -44,8 +44,7 @@ ColumnStore::ColumnStore(CellKind kind)
     : kind_(kind)
     , values_(plainWidth(kind)) {}
 
-void ColumnStore::reserve(std::uint32_t rows) {
-    rows_ = std::max(rows_, rows);
+void ColumnStore::grow(std::uint32_t rows) {
     if (!plain_) {
         codes_.reserve(rows);
         return;
@@ -144,6 +143,10 @@ void ColumnStore::setBytes(std::uint32_t row, QByteArrayView value) {
 
 std::uint32_t ColumnStore::codeOfNumber(std::uint64_t bits) const {
     return findNumber(bits, mix(bits));
+}
+
+std::uint32_t ColumnStore::codeOfBytes(QByteArrayView value) const {
+    return findBytes(value, qHash(value));
 }
 
 std::uint32_t ColumnStore::findNumber(std::uint64_t bits, std::size_t hash) const {

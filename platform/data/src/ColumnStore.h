@@ -29,7 +29,14 @@ public:
     CellKind kind() const { return kind_; }
 
     /// Room for `rows` rows; the rows added are null.
-    void reserve(std::uint32_t rows);
+    void reserve(std::uint32_t rows) {
+        // A row added to room there is already (nearly every row) costs a
+        // comparison.
+        if (rows > rows_)
+            rows_ = rows;
+        if (rows > (plain_ ? values_.capacity() : codes_.capacity()))
+            grow(rows);
+    }
     /// Drops every row and the memory of the values.
     void clear();
 
@@ -66,15 +73,13 @@ public:
     /// Coded columns of numbers: the code of that number (its bits), 0 when
     /// no row holds it.
     std::uint32_t codeOfNumber(std::uint64_t bits) const;
+    /// Coded columns of bytes: the code of those bytes, 0 when no row holds them.
+    std::uint32_t codeOfBytes(QByteArrayView value) const;
     /// Coded columns: the first position from `first` to before `last` of
     /// `rows` whose row holds `code`; `last` when none does.
     std::size_t findCode(const std::vector<std::uint32_t>& rows, std::size_t first,
                          std::size_t last, std::uint32_t code) const {
-        for (std::size_t pos = first; pos < last; ++pos) {
-            if (codes_.get(rows[pos]) == code)
-                return pos;
-        }
-        return last;
+        return codes_.find(rows, first, last, code);
     }
 
     /// Memory held, allocated room included.
@@ -100,6 +105,7 @@ private:
         }
     }
 
+    void grow(std::uint32_t rows);
     void setCode(std::uint32_t row, std::uint32_t code);
     void setPlain(std::uint32_t row, std::uint64_t value);
     /// The code of a value in the dictionary, 0 when it has none yet.

@@ -125,12 +125,34 @@ void DataSetCore::storeValue(std::uint32_t row, int column, const rtl::Variant& 
                       isDateTimeType(type) ? value.toDateTime().value() : value.toDouble());
         break;
     case CellKind::Bytes: {
-        const QByteArray bytes =
-            type == FieldType::Blob ? value.toBytes() : value.toString().toUtf8();
-        store.setBytes(row, column, bytes.constData(), bytes.size());
+        if (type == FieldType::Blob) {
+            const QByteArray bytes = value.toBytes();
+            store.setBytes(row, column, bytes.constData(), bytes.size());
+            break;
+        }
+        const QString text = value.toString();
+        if (!asciiInto(text, textScratch)) {
+            const QByteArray bytes = text.toUtf8();
+            store.setBytes(row, column, bytes.constData(), bytes.size());
+            break;
+        }
+        store.setBytes(row, column, textScratch.data(), textScratch.size());
         break;
     }
     }
+}
+
+bool DataSetCore::asciiInto(const QString& text, QVarLengthArray<char, 64>& out) {
+    // Codes, names and contract numbers are ASCII: their UTF-8 is their
+    // characters, one byte each, without a string made for it.
+    out.resize(text.size());
+    const char16_t* in = QStringView(text).utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (in[i] >= 0x80)
+            return false;
+        out[i] = char(in[i]);
+    }
+    return true;
 }
 
 Cell DataSetCore::storedCell(std::uint32_t row, int column) const {
@@ -560,11 +582,21 @@ rtl::Variant TDataSet::readValue(const TField& field) const {
     return d.storedValue(d.currentRow(), field);
 }
 
+bool DataSetCore::storedRowOf(const TField& field, std::uint32_t& row) const {
+    if (field.Calculated() || calcFrame || !hasCurrent())
+        return false;
+    if (state != TDataSetState::dsBrowse &&
+        (state != TDataSetState::dsEdit || modified[std::size_t(field.slot_)]))
+        return false;
+    row = currentRow();
+    return true;
+}
+
 bool TDataSet::readStoredNumber(const TField& field, double& value) const {
     const DataSetCore& d = *d_;
-    if (field.Calculated() || d.calcFrame || d.state != TDataSetState::dsBrowse || !d.hasCurrent())
+    std::uint32_t row = 0;
+    if (!d.storedRowOf(field, row))
         return false;
-    const std::uint32_t row = d.currentRow();
     const int col = field.slot_;
     if (d.store.kind(col) == CellKind::Double)
         value = d.store.isNull(row, col) ? 0.0 : d.store.real(row, col);
@@ -577,10 +609,9 @@ bool TDataSet::readStoredNumber(const TField& field, double& value) const {
 
 bool TDataSet::readStoredText(const TField& field, QString& value) const {
     const DataSetCore& d = *d_;
-    if (field.Calculated() || d.calcFrame || d.state != TDataSetState::dsBrowse ||
-        !d.hasCurrent() || !isTextType(field.DataType()))
+    std::uint32_t row = 0;
+    if (!isTextType(field.DataType()) || !d.storedRowOf(field, row))
         return false;
-    const std::uint32_t row = d.currentRow();
     value = d.store.isNull(row, field.slot_) ? QString() : d.store.text(row, field.slot_);
     return true;
 }
@@ -589,20 +620,22 @@ void TDataSet::writeValue(const TField& field, const rtl::Variant& value) {
     checkActive();
     DataSetCore& d = *d_;
     const auto slot = std::size_t(field.slot_);
-    const QString notEditing = QStringLiteral("Dataset not in edit or insert mode");
+    const auto notEditing = [this] {
+        return rtl::Exception(withName(QStringLiteral("Dataset not in edit or insert mode")));
+    };
     if (field.Calculated()) {
         if (d.calcFrame) {
             (*d.calcFrame->values)[slot] = coerce(*this, field, value);
             return;
         }
         if (!d.editing())
-            throw rtl::Exception(withName(notEditing));
+            throw notEditing();
         d.bufferCalc.resize(d.calcFields.size(), rtl::Variant::null());
         d.bufferCalc[slot] = coerce(*this, field, value);
         return;
     }
     if (d.calcFrame || !d.editing())
-        throw rtl::Exception(withName(notEditing));
+        throw notEditing();
     d.buffer[slot] = coerce(*this, field, value);
     if (!d.modified[slot]) {
         d.modified[slot] = true;

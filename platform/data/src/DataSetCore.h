@@ -8,6 +8,7 @@
 #include "data/DataSet.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <span>
@@ -125,6 +126,14 @@ struct DataSetCore final : CellReader {
         return buffer[column];
     }
     void storeValue(std::uint32_t row, int column, const rtl::Variant& value);
+    /// The UTF-8 of an ASCII text into `out`; false, `out` undefined, for
+    /// any other text.
+    static bool asciiInto(const QString& text, QVarLengthArray<char, 64>& out);
+    QVarLengthArray<char, 64> textScratch; // the bytes of a text being stored
+    /// The stored record whose value a field of the active record reads
+    /// without a variant: the current record while browsing, or while
+    /// editing a column the edit has not written. False in every other case.
+    bool storedRowOf(const TField& field, std::uint32_t& row) const;
     Cell read(std::uint32_t row, const TField& field) override;
     Cell storedCell(std::uint32_t row, int column) const;
 
@@ -147,6 +156,9 @@ struct DataSetCore final : CellReader {
     /// gives.
     std::pair<std::size_t, std::size_t> keyRange(const std::vector<std::uint32_t>& rows,
                                                  std::span<const Cell> keys) const;
+    /// The code of a key in a coded column, 0 when no record holds exactly
+    /// that value or the column keeps no codes.
+    std::uint32_t codeOfKey(int column, const Cell& key) const;
     /// Where a record goes in `rows` (ordered by the current index): after its equals.
     std::size_t insertionPoint(const std::vector<std::uint32_t>& rows, std::uint32_t row) const;
 

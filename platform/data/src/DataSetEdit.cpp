@@ -65,7 +65,10 @@ void TDataSet::Edit() {
     // a column not written is never read.
     if (d.buffer.size() != d.columnField.size())
         d.buffer.resize(d.columnField.size());
-    d.modified.assign(d.columnField.size(), false);
+    // Every post of an edit clears the marks it set, so that editing one
+    // amount of a record after another clears one mark, not all of them.
+    if (d.modified.size() != d.columnField.size())
+        d.modified.assign(d.columnField.size(), false);
     d.written.clear();
     d.bufferCalc.clear();
     d.bufferCalcValid = false;
@@ -78,7 +81,11 @@ void TDataSet::Post() {
     if (!d.editing())
         throw rtl::Exception(withName(QStringLiteral("Dataset not in edit or insert mode")));
     for (const std::size_t i : d.requiredColumns) {
-        if (d.pendingValue(i).isEmptyOrNull())
+        // A column an edit did not write is null only if it is stored so.
+        const bool missing = d.state == TDataSetState::dsEdit && !d.modified[i]
+                                 ? d.store.isNull(d.currentRow(), int(i))
+                                 : d.buffer[i].isEmptyOrNull();
+        if (missing)
             throw rtl::Exception(withName(
                 QStringLiteral("Field '%1' must have a value").arg(d.columnField[i]->FieldName())));
     }
@@ -168,7 +175,8 @@ void TDataSet::postEdit() {
         filterMayChange = filterMayChange || (d.filter && d.filter->dependsOn(*d.columnField[i]));
     }
     d.state = TDataSetState::dsBrowse;
-    d.modified.clear();
+    for (const std::size_t i : d.written)
+        d.modified[i] = false;
     d.written.clear();
     d.bufferCalc.clear();
     if (!d.calcCache.empty())

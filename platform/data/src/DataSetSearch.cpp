@@ -2,6 +2,7 @@
 // always a subsequence of the current index's order, so a search on leading
 // index fields narrows by binary search before it scans.
 #include "DataSetCore.h"
+#include "Names.h"
 #include "TextCompare.h"
 #include "data/DataSet.h"
 #include "rtl/Exceptions.h"
@@ -10,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -24,7 +26,7 @@ namespace {
 
 bool listHas(const QStringList& names, const QString& name) {
     return std::any_of(names.begin(), names.end(),
-                       [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+                       [&](const QString& n) { return sameName(n, name); });
 }
 
 } // namespace
@@ -74,9 +76,18 @@ std::pair<std::size_t, std::size_t> DataSetCore::keyRange(const std::vector<std:
                                                           std::span<const Cell> keys) const {
     if (keys.empty())
         return {0, rows.size()};
+    // A record whose coded column holds a key's code holds the key itself: a
+    // small integer compared instead of a value read. Any other record is
+    // compared by value (a text with trailing blanks equals one without).
+    QVarLengthArray<std::uint32_t, 4> codes(qsizetype(keys.size()), 0);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        codes[qsizetype(i)] = codeOfKey(order[i].column, keys[i]);
     auto compareKey = [&](std::uint32_t row) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             const OrderKey& k = order[i];
+            const std::uint32_t code = codes[qsizetype(i)];
+            if (code != 0 && store.columnStore(k.column).codeAt(row) == code)
+                continue;
             int c = compareCells(storedCell(row, k.column), keys[i], k.caseInsensitive);
             if (c != 0)
                 return k.descending ? -c : c;
@@ -94,8 +105,44 @@ std::pair<std::size_t, std::size_t> DataSetCore::keyRange(const std::vector<std:
     return {std::size_t(lo - rows.begin()), std::size_t(hi - rows.begin())};
 }
 
+std::uint32_t DataSetCore::codeOfKey(int column, const Cell& key) const {
+    const ColumnStore& c = store.columnStore(column);
+    if (!c.coded())
+        return 0;
+    switch (key.kind) {
+    case Cell::Null:
+        return 0;
+    case Cell::Text:
+        return c.kind() == CellKind::Bytes ? c.codeOfBytes(key.bytes()) : 0;
+    case Cell::Number:
+        break;
+    }
+    const double n = key.number;
+    switch (c.kind()) {
+    case CellKind::Double:
+        return c.codeOfNumber(std::bit_cast<std::uint64_t>(n));
+    case CellKind::Int16:
+    case CellKind::Int32:
+    case CellKind::Int64:
+    case CellKind::Bool:
+        // Integers are kept as their 64-bit two's complement; a key that is
+        // no integer of that range is held by no record.
+        if (n != std::trunc(n) || !(n >= -9.2e18 && n <= 9.2e18))
+            return 0;
+        return c.codeOfNumber(std::uint64_t(std::int64_t(n)));
+    case CellKind::Bytes:
+        break;
+    }
+    return 0;
+}
+
 std::size_t DataSetCore::insertionPoint(const std::vector<std::uint32_t>& rows,
                                         std::uint32_t row) const {
+    // Records made in the order of the index (the lines of a grouping, in
+    // the order of its statement) go after the last one: one comparison
+    // instead of a search.
+    if (rows.empty() || compareRows(rows.back(), row) <= 0)
+        return rows.size();
     return std::size_t(
         std::partition_point(rows.begin(), rows.end(),
                              [&](std::uint32_t r) { return compareRows(r, row) <= 0; }) -

@@ -1,18 +1,13 @@
 #include "data/Field.h"
 
+#include "Names.h"
 #include "data/DataSet.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 
 namespace data {
 
-namespace {
-
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
+using detail::sameName;
 
 void TFieldDefs::Add(const QString& name, FieldType type, int size, bool required) {
     TFieldDef def;

@@ -76,6 +76,22 @@ public:
         }
     }
 
+    /// The first position from `first` to before `last` of `positions` whose
+    /// element is `value`; `last` when none is.
+    std::size_t find(const std::vector<std::uint32_t>& positions, std::size_t first,
+                     std::size_t last, std::uint64_t value) const {
+        switch (width_) {
+        case 1:
+            return findAs<std::uint8_t>(positions, first, last, value);
+        case 2:
+            return findAs<std::uint16_t>(positions, first, last, value);
+        case 4:
+            return findAs<std::uint32_t>(positions, first, last, value);
+        default:
+            return findAs<std::uint64_t>(positions, first, last, value);
+        }
+    }
+
     /// The first `count` elements in an array of another width, each one
     /// converted by `convert`.
     template <typename Convert>
@@ -104,6 +120,21 @@ private:
         return chunks_[i >> kChunkShift].get() + std::size_t(i & kChunkMask) * std::size_t(width_);
     }
     void grow();
+    // The width read once for the whole scan rather than at every element.
+    template <typename T>
+    std::size_t findAs(const std::vector<std::uint32_t>& positions, std::size_t first,
+                       std::size_t last, std::uint64_t value) const {
+        if (value > std::uint64_t(T(~T(0))))
+            return last;
+        const T wanted = T(value);
+        for (std::size_t pos = first; pos < last; ++pos) {
+            T v;
+            std::memcpy(&v, at(positions[pos]), sizeof v);
+            if (v == wanted)
+                return pos;
+        }
+        return last;
+    }
 
     int width_;
     std::vector<std::unique_ptr<unsigned char[]>> chunks_;

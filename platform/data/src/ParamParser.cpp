@@ -1,5 +1,6 @@
 #include "data/ParamParser.h"
 
+#include "Names.h"
 #include "rtl/Exceptions.h"
 
 #include <QStringList>
@@ -63,7 +64,7 @@ QString replaceParams(const QString& commandText, const QStringList& names,
         [&](const ParamOccurrence& o) {
             qsizetype index = -1;
             for (qsizetype k = 0; k < names.size() && index < 0; ++k) {
-                if (names[k].compare(o.name, Qt::CaseInsensitive) == 0)
+                if (detail::sameName(names[k], o.name))
                     index = k;
             }
             if (index < 0)

@@ -1,5 +1,6 @@
 #include "data/Params.h"
 
+#include "Names.h"
 #include "data/ParamParser.h"
 #include "rtl/Exceptions.h"
 
@@ -125,7 +126,7 @@ const TParam& TParams::operator[](int index) const {
 
 int TParams::IndexOf(const QString& name) const {
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i]->Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (detail::sameName(items_[i]->Name(), name))
             return int(i);
     }
     return -1;
@@ -162,7 +163,7 @@ void TParams::ParseSQL(const QString& commandText) {
     std::vector<std::unique_ptr<TParam>> rebuilt;
     for (const ParamOccurrence& o : findParams(commandText)) {
         const bool seen = std::any_of(rebuilt.begin(), rebuilt.end(), [&](const auto& p) {
-            return p->Name().compare(o.name, Qt::CaseInsensitive) == 0;
+            return detail::sameName(p->Name(), o.name);
         });
         if (seen)
             continue;

@@ -54,6 +54,36 @@ QStringList SqlLines::split(const QString& text) {
     return lines;
 }
 
+namespace {
+
+// Whether the definitions are those a result of these columns gets: each
+// column's name, type and size, nothing else set.
+bool describes(const TFieldDefs& defs, const std::vector<ColumnInfo>& columns) {
+    if (std::size_t(defs.Count()) != columns.size())
+        return false;
+    const TFieldDef plain;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TFieldDef& d = defs[int(i)];
+        const ColumnInfo& c = columns[i];
+        if (d.Name != c.name || d.DataType != c.type || d.Size != c.size ||
+            d.Required != plain.Required || d.DisplayLabel != plain.DisplayLabel ||
+            d.Visible != plain.Visible || d.FixedChar != plain.FixedChar ||
+            d.Calculated != plain.Calculated || d.DisplayFormat != plain.DisplayFormat)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TField* SClientDataSet::fieldOfColumn(int column, const QString& name) const {
+    // Names are unique ignoring letter case: a field of exactly that name at
+    // the column's own position is the one a search by name finds.
+    if (column < Fields().Count() && Fields()[column].FieldName() == name)
+        return &Fields()[column];
+    return FindField(name);
+}
+
 SClientDataSet::SClientDataSet(QString name)
     : TClientDataSet(std::move(name))
     , sql_([this] { textChanged(); }) {}
@@ -76,20 +106,23 @@ void SClientDataSet::InternalOpen() {
         throw rtl::Exception(withName(QStringLiteral("Missing data provider or data packet")));
     const bool fromResult = Fields().Count() == 0;
     auto bind = [this, fromResult](const std::vector<ColumnInfo>& columns) {
-        // Names as the result gives them; a repeated one gets a suffix.
-        std::vector<QString> names;
-        FieldDefs().Clear();
-        for (const ColumnInfo& c : columns) {
-            QString name = c.name;
-            for (int k = 1; FieldDefs().IndexOf(name) >= 0; ++k)
-                name = c.name + QStringLiteral("_%1").arg(k);
-            FieldDefs().Add(name, c.type, c.size);
-            names.push_back(name);
+        // Names as the result gives them; a repeated one gets a suffix. The
+        // same columns as the last result's (a lookup opened line after
+        // line) leave its definitions as they are.
+        if (!describes(FieldDefs(), columns)) {
+            FieldDefs().Clear();
+            for (const ColumnInfo& c : columns) {
+                QString name = c.name;
+                for (int k = 1; FieldDefs().IndexOf(name) >= 0; ++k)
+                    name = c.name + QStringLiteral("_%1").arg(k);
+                FieldDefs().Add(name, c.type, c.size);
+            }
         }
+        const TFieldDefs& defs = FieldDefs();
         if (fromResult) {
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 TFieldDef def;
-                def.Name = names[i];
+                def.Name = defs[int(i)].Name;
                 def.DataType = columns[i].type;
                 def.Size = columns[i].size;
                 addDynamicField(std::move(def));
@@ -99,7 +132,7 @@ void SClientDataSet::InternalOpen() {
         std::vector<detail::SinkTarget> targets(columns.size());
         std::vector<bool> bound(std::size_t(Fields().Count()), false);
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            TField* f = FindField(fromResult ? names[i] : columns[i].name);
+            TField* f = fieldOfColumn(int(i), fromResult ? defs[int(i)].Name : columns[i].name);
             if (!f || f->Calculated() || bound[std::size_t(f->Index())])
                 continue;
             bound[std::size_t(f->Index())] = true;

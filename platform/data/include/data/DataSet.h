@@ -219,9 +219,9 @@ private:
     friend class TField;
     rtl::Variant readValue(const TField& field) const;
     /// The current record's stored value of a field, without a variant, when
-    /// it is plainly there: browsing, a stored field, a record under the
-    /// cursor. Null reads as 0 and as an empty text. False in every other
-    /// case, where readValue answers.
+    /// it is plainly there: a stored field of a record under the cursor,
+    /// browsing or in an edit that has not written it. Null reads as 0 and as
+    /// an empty text. False in every other case, where readValue answers.
     bool readStoredNumber(const TField& field, double& value) const;
     bool readStoredText(const TField& field, QString& value) const;
     void writeValue(const TField& field, const rtl::Variant& value);

@@ -83,6 +83,8 @@ protected:
 
 private:
     void textChanged();
+    /// The field a result column binds to, by name.
+    TField* fieldOfColumn(int column, const QString& name) const;
 
     IRemoteServer* remoteServer_ = nullptr;
     QString providerName_;
