@@ -158,6 +158,62 @@ TEST(LocateByIndex, FindsWhatAScanFinds) {
     EXPECT_GT(searches, 0);
 }
 
+// A search in a view the filter narrowed on leading index fields takes the
+// filter's word for those fields only where it holds: the same key, compared
+// as the index compares it. Another key, a key in the other letter case or a
+// key with trailing blanks must find what walking the visible records finds.
+TEST(LocateByIndex, InAFilteredViewFindsWhatAScanFinds) {
+    TClientDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("KEY"), FieldType::String, 6);
+    ds.FieldDefs().Add(QStringLiteral("COD_CONC"), FieldType::SmallInt);
+    ds.FieldDefs().Add(QStringLiteral("SEQ"), FieldType::Integer);
+    ds.CreateDataSet();
+    const char* keys[] = {"b", "B", "b  ", "a"};
+    int seq = 0;
+    for (const char* key : keys) {
+        for (int conc = 0; conc < 4; ++conc)
+            appendRecord(ds, {QString::fromLatin1(key), conc, seq++});
+    }
+    for (TIndexOptions index : {TIndexOptions{}, TIndexOptions{ixCaseInsensitive}}) {
+        ds.IndexDefs().Clear();
+        ds.IndexDefs().Add({QStringLiteral("IN"), QStringLiteral("KEY;COD_CONC"), index, {}, {}});
+        ds.SetIndexName(QStringLiteral("IN"));
+        for (TFilterOptions filterOptions : {TFilterOptions{}, TFilterOptions{foCaseInsensitive}}) {
+            ds.SetFilterOptions(filterOptions);
+            ds.SetFilter(QStringLiteral("KEY = 'b'"));
+            ds.SetFiltered(true);
+            for (TLocateOptions options : {TLocateOptions{}, TLocateOptions{loCaseInsensitive}}) {
+                for (const char* key : {"b", "B", "b ", "a"}) {
+                    SCOPED_TRACE(std::string(key) + " index " + std::to_string(index.toInt()) +
+                                 " filter " + std::to_string(filterOptions.toInt()) + " search " +
+                                 std::to_string(options.toInt()));
+                    const QString wanted = QString::fromLatin1(key).trimmed();
+                    int expected = 0;
+                    for (int r = 1; r <= ds.RecordCount() && expected == 0; ++r) {
+                        const QString k =
+                            ds.RecordValue(r, ds.FieldByName(QStringLiteral("KEY"))).toString();
+                        const int conc =
+                            ds.RecordValue(r, ds.FieldByName(QStringLiteral("COD_CONC"))).toInt();
+                        const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive)
+                                                           ? Qt::CaseInsensitive
+                                                           : Qt::CaseSensitive;
+                        if (conc == 2 && k.trimmed().compare(wanted, cs) == 0)
+                            expected = r;
+                    }
+                    const bool found = ds.Locate(
+                        QStringLiteral("KEY;COD_CONC"),
+                        {rtl::Variant(QString::fromLatin1(key)), rtl::Variant(2)}, options);
+                    EXPECT_EQ(found, expected != 0);
+                    if (found) {
+                        EXPECT_EQ(ds.RecNo(), expected);
+                    }
+                }
+            }
+            ds.SetFiltered(false);
+        }
+    }
+}
+
 // The standard grouping's loop: for each aggregate row, filter the target on
 // the row's employee and contract as the server sent them (a fixed-width
 // contract padded with blanks, a quote in it), search the concept, add into

@@ -145,10 +145,6 @@ std::uint32_t ColumnStore::codeOfNumber(std::uint64_t bits) const {
     return findNumber(bits, mix(bits));
 }
 
-std::uint32_t ColumnStore::codeOfBytes(QByteArrayView value) const {
-    return findBytes(value, qHash(value));
-}
-
 std::uint32_t ColumnStore::findNumber(std::uint64_t bits, std::size_t hash) const {
     if (slots_.empty())
         return 0;

@@ -73,8 +73,6 @@ public:
     /// Coded columns of numbers: the code of that number (its bits), 0 when
     /// no row holds it.
     std::uint32_t codeOfNumber(std::uint64_t bits) const;
-    /// Coded columns of bytes: the code of those bytes, 0 when no row holds them.
-    std::uint32_t codeOfBytes(QByteArrayView value) const;
     /// Coded columns: the first position from `first` to before `last` of
     /// `rows` whose row holds `code`; `last` when none does.
     std::size_t findCode(const std::vector<std::uint32_t>& rows, std::size_t first,

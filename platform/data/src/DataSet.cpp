@@ -231,6 +231,7 @@ void DataSetCore::resetRecords() {
     sorted.clear();
     filtered.clear();
     filter.reset();
+    filterKeys.clear();
     order.clear();
     calcCache.clear();
     buffer.clear();

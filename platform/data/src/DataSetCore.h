@@ -72,6 +72,9 @@ struct DataSetCore final : CellReader {
     bool filterOn = false;
     TFilterOptions filterOptions;
     std::unique_ptr<FilterExpr> filter; // set while a filter applies
+    // The values the filter's equalities give the leading index fields, in
+    // the index's order: every record the filter accepts holds them.
+    std::vector<Cell> filterKeys;
 
     TDataSetState state = TDataSetState::dsInactive;
     int cursor = -1;
@@ -156,9 +159,10 @@ struct DataSetCore final : CellReader {
     /// gives.
     std::pair<std::size_t, std::size_t> keyRange(const std::vector<std::uint32_t>& rows,
                                                  std::span<const Cell> keys) const;
-    /// The code of a key in a coded column, 0 when no record holds exactly
-    /// that value or the column keeps no codes.
-    std::uint32_t codeOfKey(int column, const Cell& key) const;
+    /// Whether every visible record holds these leading index keys because
+    /// the filter asks for them: the records the filter accepts are only
+    /// ever those, posts keeping them in step.
+    bool filterSettles(std::span<const Cell> keys) const;
     /// Where a record goes in `rows` (ordered by the current index): after its equals.
     std::size_t insertionPoint(const std::vector<std::uint32_t>& rows, std::uint32_t row) const;
 

@@ -11,7 +11,6 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -76,18 +75,9 @@ std::pair<std::size_t, std::size_t> DataSetCore::keyRange(const std::vector<std:
                                                           std::span<const Cell> keys) const {
     if (keys.empty())
         return {0, rows.size()};
-    // A record whose coded column holds a key's code holds the key itself: a
-    // small integer compared instead of a value read. Any other record is
-    // compared by value (a text with trailing blanks equals one without).
-    QVarLengthArray<std::uint32_t, 4> codes(qsizetype(keys.size()), 0);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        codes[qsizetype(i)] = codeOfKey(order[i].column, keys[i]);
     auto compareKey = [&](std::uint32_t row) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             const OrderKey& k = order[i];
-            const std::uint32_t code = codes[qsizetype(i)];
-            if (code != 0 && store.columnStore(k.column).codeAt(row) == code)
-                continue;
             int c = compareCells(storedCell(row, k.column), keys[i], k.caseInsensitive);
             if (c != 0)
                 return k.descending ? -c : c;
@@ -105,35 +95,14 @@ std::pair<std::size_t, std::size_t> DataSetCore::keyRange(const std::vector<std:
     return {std::size_t(lo - rows.begin()), std::size_t(hi - rows.begin())};
 }
 
-std::uint32_t DataSetCore::codeOfKey(int column, const Cell& key) const {
-    const ColumnStore& c = store.columnStore(column);
-    if (!c.coded())
-        return 0;
-    switch (key.kind) {
-    case Cell::Null:
-        return 0;
-    case Cell::Text:
-        return c.kind() == CellKind::Bytes ? c.codeOfBytes(key.bytes()) : 0;
-    case Cell::Number:
-        break;
+bool DataSetCore::filterSettles(std::span<const Cell> keys) const {
+    if (!filter || keys.size() > filterKeys.size())
+        return false;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (compareCells(keys[i], filterKeys[i], order[i].caseInsensitive) != 0)
+            return false;
     }
-    const double n = key.number;
-    switch (c.kind()) {
-    case CellKind::Double:
-        return c.codeOfNumber(std::bit_cast<std::uint64_t>(n));
-    case CellKind::Int16:
-    case CellKind::Int32:
-    case CellKind::Int64:
-    case CellKind::Bool:
-        // Integers are kept as their 64-bit two's complement; a key that is
-        // no integer of that range is held by no record.
-        if (n != std::trunc(n) || !(n >= -9.2e18 && n <= 9.2e18))
-            return 0;
-        return c.codeOfNumber(std::uint64_t(std::int64_t(n)));
-    case CellKind::Bytes:
-        break;
-    }
-    return 0;
+    return true;
 }
 
 std::size_t DataSetCore::insertionPoint(const std::vector<std::uint32_t>& rows,
@@ -155,6 +124,7 @@ bool DataSetCore::accepts(std::uint32_t row) {
 
 void DataSetCore::applyFilter() {
     filter.reset();
+    filterKeys.clear();
     filtered.clear();
     if (!filterOn || rtl::Trim(filterText).isEmpty())
         return;
@@ -180,8 +150,10 @@ void DataSetCore::applyFilter() {
             if (filter->matches(rows[i], *this))
                 filtered.push_back(rows[i]);
         }
+        filterKeys = std::move(keys);
     } catch (...) {
         filter.reset();
+        filterKeys.clear();
         filtered.clear();
         filterOn = false;
         throw;
@@ -376,7 +348,10 @@ bool TDataSet::Locate(const QString& keyFields, const std::vector<rtl::Variant>&
     }
 
     const auto& rows = d.view();
-    const auto [lo, hi] = d.keyRange(rows, std::span<const Cell>(prefix.data(), prefix.size()));
+    const auto [lo, hi] =
+        d.filterSettles(prefix)
+            ? std::pair<std::size_t, std::size_t>{0, rows.size()}
+            : d.keyRange(rows, std::span<const Cell>(prefix.data(), prefix.size()));
 
     auto matches = [&](std::uint32_t row) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
