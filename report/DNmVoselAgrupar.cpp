@@ -1,6 +1,7 @@
 // The grouping of the amounts by month and concept: the five grouped data
 // sets, the aggregate statement built from the grouping query's conditions,
 // the pivot of its rows into the month fields, and the templates' variables.
+#include "data/ReadRun.h"
 #include "report/DNmVosel.h"
 #include "report/UNmVosel.h"
 #include "report/templates/VariablesPlantilla.h"
@@ -96,13 +97,19 @@ QString entreComillas(const QString& valor) {
 // points of every row would cost as much as the grouping itself. The clock
 // itself is read only at every few points, which are microseconds apart.
 // A stop request (the module is being unloaded) is served at once: the pump
-// then ends the grouping.
+// then ends the grouping. The grouping's lookups read the database in runs
+// (data::ReadRun), and none is held while the messages are handled, however
+// long what they start may take.
 class BombaMensajes {
 public:
+    explicit BombaMensajes(data::ReadRun& lecturas)
+        : lecturas_(lecturas) {}
+
     void operator()() {
         if (bombeo_ && !vcl::Application().Terminated() &&
             (++puntos_ % kPuntosPorLectura != 0 || ultima_.elapsed() < kIntervaloMs))
             return;
+        lecturas_.pause();
         vcl::Application().ProcessMessages();
         ultima_.start();
         bombeo_ = true;
@@ -111,6 +118,7 @@ public:
 private:
     static constexpr qint64 kIntervaloMs = 10;
     static constexpr unsigned kPuntosPorLectura = 16;
+    data::ReadRun& lecturas_;
     QElapsedTimer ultima_;
     bool bombeo_ = false; // the pump ran once: ultima_ holds its time
     unsigned puntos_ = 0;
@@ -308,7 +316,10 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
     const QString sentencia =
         SentenciaAgrupada(pSmRptAgr, pStTabla, ParteWhere(pQryAgr.CommandText()));
     const int empresa = vcl::Application().Tag();
-    BombaMensajes bombearMensajes;
+    // The grouping's statements (its aggregate, then the pension fund of line
+    // after line) share reads of the database instead of locking it for each.
+    data::ReadRun lecturas(QryNmEntid);
+    BombaMensajes bombearMensajes(lecturas);
     const CierreAgrupamiento cierre(pCdsAgr);
 
     QryAgrRepor.Close();

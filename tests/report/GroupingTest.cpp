@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace grouping;
 using DNmVosel::TDtmNmVosel;
 using Plantillas::CampoMes;
@@ -357,6 +359,37 @@ TEST_F(GroupingTest, PendingMessagesAreHandledWhileTheAmountsAreGrouped) {
     };
     agrupar(0);
     EXPECT_EQ(durante_busquedas, (std::vector<bool>{true, true}));
+}
+
+TEST_F(GroupingTest, NoReadOfTheDatabaseIsHeldWhileMessagesAreHandled) {
+    // The grouping's statements share reads of the database; a read held
+    // while the window handles its messages would last as long as whatever
+    // they start, and keep other programs' writes waiting all that time.
+    meses({3});
+    agregado = tablaEstandar({{101, u"C1"_s, u"I"_s, 1, fecha(2024, 3, 15), 100},
+                              {101, u"C1"_s, u"I"_s, 2, fecha(2024, 3, 15), 50},
+                              {102, u"C2"_s, u"I"_s, 1, fecha(2024, 3, 15), 100}});
+    durante = [&] {
+        QTimer::singleShot(0, [&] { server.events.push_back(u"message"_s); });
+    };
+    server.events.clear();
+    agrupar(0);
+    const std::vector<QString>& e = server.events;
+    ASSERT_GE(e.size(), 2u);
+    EXPECT_EQ(e.front(), u"begin"_s);
+    EXPECT_EQ(e.back(), u"end"_s) << "the run ends with the grouping";
+    EXPECT_EQ(std::count(e.begin(), e.end(), u"fetch DtsPNmEntid"_s), 3) << "one lookup a line";
+    EXPECT_EQ(std::count(e.begin(), e.end(), u"message"_s), 1);
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        if (e[i] != u"message"_s)
+            continue;
+        SCOPED_TRACE(i);
+        std::size_t j = i;
+        while (j > 0 && e[j - 1] != u"pause"_s && !e[j - 1].startsWith(u"fetch"_s))
+            --j;
+        ASSERT_GT(j, 0u);
+        EXPECT_EQ(e[j - 1], u"pause"_s) << "a read was still held when the message was handled";
+    }
 }
 
 TEST_F(GroupingTest, AContractSentWithALeadingBlankOrControlCharacterStaysOneLine) {

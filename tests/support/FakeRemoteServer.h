@@ -48,10 +48,19 @@ public:
     }
 
     std::vector<Call> calls;
+    /// What reached the server, in order: "begin", "pause" and "end" of read
+    /// runs, and "fetch " with the provider's name for each call. Tests may
+    /// add entries of their own between them.
+    std::vector<QString> events;
+
+    void beginReadRun() override { events.push_back(QStringLiteral("begin")); }
+    void pauseReadRun() override { events.push_back(QStringLiteral("pause")); }
+    void endReadRun() override { events.push_back(QStringLiteral("end")); }
 
     void fetch(const QString& provider, const QString& commandText, const data::TParams& params,
                data::RowSink& sink) override {
         calls.push_back({provider, commandText, params});
+        events.push_back(QStringLiteral("fetch ") + provider);
         const auto h = handlers_.find(provider);
         if (h == handlers_.end())
             throw rtl::Exception(QStringLiteral("Provider '%1' not found").arg(provider));

@@ -17,6 +17,12 @@ public:
     /// refused; rows already streamed stay with the sink.
     virtual void execute(const QString& commandText, const data::TParams& params,
                          data::RowSink& sink) = 0;
+    /// Runs of statements that may share one read of the database (see
+    /// data::IRemoteServer); by default each statement reads on its own.
+    /// An end or a pause without a run begun does nothing. Never throw.
+    virtual void beginReadRun() {}
+    virtual void pauseReadRun() {}
+    virtual void endReadRun() {}
 };
 
 /// Connects as the context says: "sqlite" opens the alias as a database file,

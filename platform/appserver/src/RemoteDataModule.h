@@ -28,6 +28,10 @@ public:
     /// provider with its own statement, and whatever the database refuses.
     void fetch(const QString& provider, const QString& commandText, const data::TParams& params,
                data::RowSink& sink);
+    /// Runs of statements sharing a read (see data::IRemoteServer).
+    void beginReadRun() { backend_->beginReadRun(); }
+    void pauseReadRun() { backend_->pauseReadRun(); }
+    void endReadRun() { backend_->endReadRun(); }
 
 private:
     struct Provider {

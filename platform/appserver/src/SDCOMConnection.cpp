@@ -55,4 +55,19 @@ void SDCOMConnection::fetch(const QString& provider, const QString& commandText,
     module_->fetch(provider, commandText, params, sink);
 }
 
+void SDCOMConnection::beginReadRun() {
+    if (module_)
+        module_->beginReadRun();
+}
+
+void SDCOMConnection::pauseReadRun() {
+    if (module_)
+        module_->pauseReadRun();
+}
+
+void SDCOMConnection::endReadRun() {
+    if (module_)
+        module_->endReadRun();
+}
+
 } // namespace appserver

@@ -9,6 +9,7 @@
 #include "rtl/WriteTarget.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 
 namespace appserver {
 
@@ -19,6 +20,13 @@ using data::FieldType;
 // Statements kept per connection: the report's lookups and the few queries a
 // window runs again.
 constexpr std::size_t kKeptStatements = 16;
+
+// A run's statements share one read of the database for at most this long
+// (see data::IRemoteServer). Each read locks and unlocks the database file,
+// which costs more than a short lookup itself; another program's write waits
+// no longer for a shared read than for a statement of this length, which is
+// also the shortest wait SQLite's own retry of a locked database makes.
+constexpr qint64 kLongestSharedReadNs = 1'000'000;
 
 QString sqliteMarker(int index) {
     return QStringLiteral("?%1").arg(index + 1);
@@ -131,6 +139,64 @@ public:
 
     void execute(const QString& commandText, const data::TParams& params,
                  data::RowSink& sink) override {
+        if (runs_ > 0 && !reading_ && executing_ == 0 && sqlite3_get_autocommit(db_.handle())) {
+            // Deferred: the read, and its lock, come with the first statement.
+            db_.exec("BEGIN");
+            reading_ = true;
+            readSince_.start();
+        }
+        ++executing_;
+        try {
+            runStatement(commandText, params, sink);
+        } catch (...) {
+            // A failure ends the read: the transaction may have gone with it,
+            // and the next statement reads afresh.
+            if (--executing_ == 0)
+                finishRead();
+            throw;
+        }
+        if (--executing_ == 0 && reading_ &&
+            (runs_ == 0 || endWanted_ || readSince_.nsecsElapsed() >= kLongestSharedReadNs))
+            finishRead();
+    }
+
+    void beginReadRun() override { ++runs_; }
+
+    void pauseReadRun() override { finishReadWhenIdle(); }
+
+    void endReadRun() override {
+        if (runs_ == 0)
+            return;
+        if (--runs_ == 0)
+            finishReadWhenIdle();
+    }
+
+private:
+    // A read ends between statements: one asked to end while a statement
+    // runs (a reader of its rows that pauses) ends when that one does.
+    void finishReadWhenIdle() {
+        if (executing_ > 0)
+            endWanted_ = reading_;
+        else
+            finishRead();
+    }
+
+    void finishRead() noexcept {
+        if (!reading_)
+            return;
+        reading_ = false;
+        endWanted_ = false;
+        sqlite3* db = db_.handle();
+        if (sqlite3_get_autocommit(db))
+            return;
+        // A transaction that only read commits without writing anything; if
+        // it cannot, it is rolled back, which ends it all the same.
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    void runStatement(const QString& commandText, const data::TParams& params,
+                      data::RowSink& sink) {
         std::shared_ptr<Prepared> p = statements_.find(commandText);
         std::vector<BoundValue> values;
         if (p && !p->running) {
@@ -173,7 +239,6 @@ public:
         }
     }
 
-private:
     static void bind(sqlite::Statement& stmt, const std::vector<BoundValue>& values) {
         using Kind = BoundValue::Kind;
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -239,6 +304,11 @@ private:
     sqlite::Database db_;
     rtl::ProtectedFile guard_; // no export of the process replaces the database
     StatementCache<Prepared> statements_{kKeptStatements};
+    int runs_ = 0;           // read runs begun and not ended
+    int executing_ = 0;      // statements running now (a reader may send another)
+    bool reading_ = false;   // a transaction begun for a run is open
+    bool endWanted_ = false; // its end was asked for while a statement ran
+    QElapsedTimer readSince_;
 };
 
 } // namespace

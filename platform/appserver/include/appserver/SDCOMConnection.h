@@ -45,6 +45,11 @@ public:
     /// connection is closed, as data sets expect of their remote server.
     void fetch(const QString& provider, const QString& commandText, const data::TParams& params,
                data::RowSink& sink) override;
+    /// Passed on to the module while connected; a run begun while closed
+    /// shares no reads.
+    void beginReadRun() override;
+    void pauseReadRun() override;
+    void endReadRun() override;
 
 private:
     QString serverGuid_;

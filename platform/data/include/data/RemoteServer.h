@@ -48,6 +48,17 @@ public:
     /// whose statement lives on the server) and the parameter values.
     virtual void fetch(const QString& provider, const QString& commandText, const TParams& params,
                        RowSink& sink) = 0;
+
+    /// A run of short statements begins (see ReadRun): until it ends, the
+    /// server may answer them from one read of the database instead of one
+    /// read each, held for a millisecond at most at a time. Runs may nest; a
+    /// server that cannot share reads ignores them. None of the three throws.
+    virtual void beginReadRun() {}
+    /// Ends the read a run holds now, if any; the run's next statement
+    /// begins another.
+    virtual void pauseReadRun() {}
+    /// The run begun last ends, and with the outermost one its read.
+    virtual void endReadRun() {}
 };
 
 } // namespace data
