@@ -11,7 +11,10 @@
 
 #include "data/ClientDataSet.h"
 #include "data/SClientDataSet.h"
+#include "report/agrupamientos/Agrupamientos.h"
 #include "report/templates/Marco.h"
+#include "report/templates/PlantillaAgrupada.h"
+#include "report/templates/PlantillaEstandar.h"
 #include "report/templates/PlantillasReporte.h"
 #include "reportkit/Export.h"
 #include "rtl/DateTime.h"
@@ -22,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -145,11 +149,23 @@ public:
 
     /// Rebuilds the text of the query of the grouping selected in the
     /// parameter form (RdgAgrupamiento) for the source table `pStTabla` and
-    /// leaves that query closed; an index outside 0 to 4 changes nothing.
+    /// leaves that query closed; an index outside the grouping table changes
+    /// nothing.
     void GenerarSQL(const QString& pStTabla);
-    /// The query of grouping `index` (0 QryPreno, 1 QryAgrCcos, 2 QryAgrCarg,
-    /// 3 QryAgrNcar, 4 QryAgrCrel); null outside 0 to 4.
-    data::SClientDataSet* ConsultaAgrupamiento(int index);
+
+    /// What the module has of one grouping: its row of the grouping table,
+    /// the query the parameter form filters for it (QryPreno for the
+    /// standard grouping, QryAgrCcos ...), the data set its amounts are
+    /// grouped into and the template that shows them.
+    struct TPiezasAgrupamiento {
+        const Agrupamientos::TAgrupamiento& Definicion;
+        data::SClientDataSet& Consulta;
+        data::TClientDataSet& Datos;
+        Plantillas::TPlantilla& Plantilla;
+    };
+    /// The pieces of grouping `index`, as the grouping choice counts (0
+    /// "Estándar" to 4 "Cargo Relacionado"); null outside the table.
+    const TPiezasAgrupamiento* Agrupamiento(int index) const;
 
     // --- The spreadsheet export (DNmVoselExcel.cpp) ------------------------
     // The export reads QryPreno (open, with the rows of the user's query),
@@ -206,6 +222,18 @@ public:
     void Buscar(const QString& pStSQL, const std::vector<rtl::Variant>& pArValores,
                 rtl::Variant& pVaResultado);
 
+private:
+    /// The queries of the key groupings and the grouped data sets of every
+    /// grouping, one of each per row of the grouping table that has one,
+    /// named as the row says. The components of those names below are these.
+    std::vector<std::unique_ptr<data::SClientDataSet>> consultasAgrupadas_;
+    std::vector<std::unique_ptr<data::TClientDataSet>> datosAgrupados_;
+    /// The one of those named `nombre`; another name is a programming error
+    /// (std::logic_error).
+    data::SClientDataSet& consultaAgrupada(const QString& nombre);
+    data::TClientDataSet& datosAgrupados(const QString& nombre);
+
+public:
     // --- Components, in the order of the form resource ----------------------
     data::SClientDataSet QryEmple{QStringLiteral("QryEmple")};
     data::SClientDataSet QryConce{QStringLiteral("QryConce")};
@@ -217,11 +245,7 @@ public:
     data::TClientDataSet CdsReporte{QStringLiteral("CdsReporte")};
     data::SClientDataSet QryNmPropaR{QStringLiteral("QryNmPropaR")};
     data::SClientDataSet QryGnPapai{QStringLiteral("QryGnPapai")};
-    data::SClientDataSet QryAgrCcos{QStringLiteral("QryAgrCcos")};
-    data::SClientDataSet QryAgrCarg{QStringLiteral("QryAgrCarg")};
-    data::SClientDataSet QryAgrNcar{QStringLiteral("QryAgrNcar")};
     data::SClientDataSet QryAgrRepor{QStringLiteral("QryAgrRepor")};
-    data::SClientDataSet QryAgrCrel{QStringLiteral("QryAgrCrel")};
     data::SClientDataSet QryNmHicar{QStringLiteral("QryNmHicar")};
     data::SClientDataSet QryCargoAcumuPreno{QStringLiteral("QryCargoAcumuPreno")};
     data::SClientDataSet QryPreno{QStringLiteral("QryPreno")};
@@ -235,20 +259,28 @@ public:
     data::SClientDataSet QryNmEntid{QStringLiteral("QryNmEntid")};
 
     // --- Grouping by month and concept, templates (DNmVoselAgrupar.cpp) -----
-    /// The grouped data sets, one per grouping item. CdsRptEstandar stays
+    /// The queries of the key groupings, which the parameter form filters
+    /// and shows when one of them is chosen (the standard grouping's is
+    /// QryPreno).
+    data::SClientDataSet& QryAgrCcos = consultaAgrupada(QStringLiteral("QryAgrCcos"));
+    data::SClientDataSet& QryAgrCarg = consultaAgrupada(QStringLiteral("QryAgrCarg"));
+    data::SClientDataSet& QryAgrNcar = consultaAgrupada(QStringLiteral("QryAgrNcar"));
+    data::SClientDataSet& QryAgrCrel = consultaAgrupada(QStringLiteral("QryAgrCrel"));
+    /// The grouped data sets, one per grouping. CdsRptEstandar stays
     /// closed until the report command first creates it from its fields;
     /// the other four are open and empty from the data module's creation.
     /// Every new line starts with its twelve month fields at 0.
-    data::TClientDataSet CdsRptEstandar{QStringLiteral("CdsRptEstandar")};
-    data::TClientDataSet CdsAgrCcos{QStringLiteral("CdsAgrCcos")};
-    data::TClientDataSet CdsAgrCarg{QStringLiteral("CdsAgrCarg")};
-    data::TClientDataSet CdsAgrNcar{QStringLiteral("CdsAgrNcar")};
-    data::TClientDataSet CdsAgrCrel{QStringLiteral("CdsAgrCrel")};
+    data::TClientDataSet& CdsRptEstandar = datosAgrupados(QStringLiteral("CdsRptEstandar"));
+    data::TClientDataSet& CdsAgrCcos = datosAgrupados(QStringLiteral("CdsAgrCcos"));
+    data::TClientDataSet& CdsAgrCarg = datosAgrupados(QStringLiteral("CdsAgrCarg"));
+    data::TClientDataSet& CdsAgrNcar = datosAgrupados(QStringLiteral("CdsAgrNcar"));
+    data::TClientDataSet& CdsAgrCrel = datosAgrupados(QStringLiteral("CdsAgrCrel"));
     /// Written by the report command before every grouping.
     TArInMeses gArInMeses;
 
-    /// The new-record handlers: the twelve month fields of their own data
-    /// set become 0.
+    /// The new-record handlers the form resource names: the twelve month
+    /// fields of their own data set become 0, as they do on every new line
+    /// of a grouped data set.
     Q_INVOKABLE void CdsRptEstandarNewRecord(data::TDataSet& DataSet);
     Q_INVOKABLE void CdsAgrCcosNewRecord(data::TDataSet& DataSet);
     Q_INVOKABLE void CdsAgrCargNewRecord(data::TDataSet& DataSet);
@@ -256,8 +288,9 @@ public:
     Q_INVOKABLE void CdsAgrCrelNewRecord(data::TDataSet& DataSet);
 
     /// Groups the amounts of grouping `pSmRptAgr` (0 "Estándar" to 4 "Cargo
-    /// Relacionado"; any other value does nothing) into `pCdsAgr`, open,
-    /// empty and indexed by the caller, with gArInMeses filled: the server
+    /// Relacionado"; an index outside the table does nothing) into
+    /// `pCdsAgr`, open, empty and indexed by the caller, with gArInMeses
+    /// filled: the server
     /// sums VAL_ACUM of the source table `pStTabla` per line and
     /// accumulation date under the conditions of `pQryAgr`'s command text
     /// (its first WHERE up to its first ORDER BY) and the values of every
@@ -274,16 +307,13 @@ public:
                       data::SClientDataSet& pQryAgr, data::TClientDataSet& pCdsAgr);
     /// The statement AgruparDatos sends for grouping `pSmRptAgr` over the
     /// source table `pStTabla` with the WHERE part `pStWhere`; empty for an
-    /// item outside 0 to 4.
+    /// index outside the grouping table.
     static QString SentenciaAgrupada(int pSmRptAgr, const QString& pStTabla,
                                      const QString& pStWhere);
     /// The WHERE part of a command text: from its first "WHERE" to just
     /// before its first "ORDER BY" (to its end without one), found with
     /// letter case ignored, taken with the text's own letters.
     static QString ParteWhere(const QString& pStTexto);
-
-    /// The grouped data set of grouping `index`; null outside 0 to 4.
-    data::TClientDataSet* DatosAgrupamiento(int index);
 
     /// The templates' get-value handler: the variables of the templates from
     /// the report period and the parameter form's state (grouping, source,
@@ -296,41 +326,53 @@ public:
     reportkit::XlsxOptions frxXLSXExport1 = Plantillas::OpcionesFrxXLSXExport1();
 
 private:
-    /// The five templates and their six links over the grouped data sets;
-    /// the company's link is bound to the parameter form's CdsGnEmpre when
-    /// a template is shown.
-    Plantillas::TPlantillasReporte plantillas_{CdsRptEstandar,
-                                               CdsAgrCcos,
-                                               CdsAgrCarg,
-                                               CdsAgrNcar,
-                                               CdsAgrCrel,
-                                               nullptr,
-                                               [this](const QString& VarName, rtl::Variant& Value) {
-                                                   frxRptAgrCcosGetValue(VarName, Value);
-                                               }};
+    /// The remote query named `nombre` ("QryPreno", "QryAgrCcos"); a name
+    /// the module lacks is a programming error (std::logic_error).
+    data::SClientDataSet& consultaLlamada(const QString& nombre);
+
+    /// A template and a link per grouping over its grouped data set; the
+    /// company's link is bound to the parameter form's CdsGnEmpre when a
+    /// template is shown.
+    Plantillas::TPlantillasReporte plantillas_{
+        [this](const Agrupamientos::TAgrupamiento& a) -> data::TDataSet& {
+            return datosAgrupados(a.Datos);
+        },
+        nullptr,
+        [this](const QString& VarName, rtl::Variant& Value) {
+            frxRptAgrCcosGetValue(VarName, Value);
+        }};
+    /// The pieces of every grouping, by grouping index.
+    std::vector<TPiezasAgrupamiento> agrupamientos_;
 
 public:
-    Plantillas::TPlantillaEstandar& frxRptEstandar = *plantillas_.frxRptEstandar;
-    Plantillas::TPlantillaAgrupada& frxRptAgrCcos = *plantillas_.frxRptAgrCcos;
-    Plantillas::TPlantillaAgrupada& frxRptAgrCarg = *plantillas_.frxRptAgrCarg;
-    Plantillas::TPlantillaAgrupada& frxRptAgrNcar = *plantillas_.frxRptAgrNcar;
-    Plantillas::TPlantillaAgrupada& frxRptAgrCrel = *plantillas_.frxRptAgrCrel;
-    Plantillas::TDataSetLink& frxDBDtsEstandar = *plantillas_.frxDBDtsEstandar;
-    Plantillas::TDataSetLink& frxDBDtsAgrCcos = *plantillas_.frxDBDtsAgrCcos;
-    Plantillas::TDataSetLink& frxDBDtsAgrCarg = *plantillas_.frxDBDtsAgrCarg;
-    Plantillas::TDataSetLink& frxDBDtsAgrNcar = *plantillas_.frxDBDtsAgrNcar;
-    Plantillas::TDataSetLink& frxDBDtsAgrCrel = *plantillas_.frxDBDtsAgrCrel;
+    Plantillas::TPlantillaEstandar& frxRptEstandar =
+        plantillas_.Plantilla<Plantillas::TPlantillaEstandar>(QStringLiteral("frxRptEstandar"));
+    Plantillas::TPlantillaAgrupada& frxRptAgrCcos =
+        plantillas_.Plantilla<Plantillas::TPlantillaAgrupada>(QStringLiteral("frxRptAgrCcos"));
+    Plantillas::TPlantillaAgrupada& frxRptAgrCarg =
+        plantillas_.Plantilla<Plantillas::TPlantillaAgrupada>(QStringLiteral("frxRptAgrCarg"));
+    Plantillas::TPlantillaAgrupada& frxRptAgrNcar =
+        plantillas_.Plantilla<Plantillas::TPlantillaAgrupada>(QStringLiteral("frxRptAgrNcar"));
+    Plantillas::TPlantillaAgrupada& frxRptAgrCrel =
+        plantillas_.Plantilla<Plantillas::TPlantillaAgrupada>(QStringLiteral("frxRptAgrCrel"));
+    Plantillas::TDataSetLink& frxDBDtsEstandar =
+        plantillas_.Enlace(QStringLiteral("frxDBDtsEstandar"));
+    Plantillas::TDataSetLink& frxDBDtsAgrCcos =
+        plantillas_.Enlace(QStringLiteral("frxDBDtsAgrCcos"));
+    Plantillas::TDataSetLink& frxDBDtsAgrCarg =
+        plantillas_.Enlace(QStringLiteral("frxDBDtsAgrCarg"));
+    Plantillas::TDataSetLink& frxDBDtsAgrNcar =
+        plantillas_.Enlace(QStringLiteral("frxDBDtsAgrNcar"));
+    Plantillas::TDataSetLink& frxDBDtsAgrCrel =
+        plantillas_.Enlace(QStringLiteral("frxDBDtsAgrCrel"));
     Plantillas::TDataSetLink& frxDBDtsGnEmpre = *plantillas_.frxDBDtsGnEmpre;
-    /// The template of grouping `index`; null outside 0 to 4.
-    Plantillas::TPlantilla* PlantillaAgrupamiento(int index) {
-        return plantillas_.Plantilla(index);
-    }
 
 private:
     /// Fields, indexes and handlers of the grouped data sets, the
     /// parameters of the pension-fund lookup (DNmVoselAgrupar.cpp).
     void definirAgrupamiento();
-    /// Every remote query of the module, in component order.
+    /// Every remote query of the module: those of the form resource in its
+    /// order, then the key groupings' queries.
     std::vector<data::SClientDataSet*> consultas();
     /// Texts, parameters and fields of the source queries and their lookups
     /// (DNmVoselConsultas.cpp).
@@ -371,8 +413,9 @@ private:
 extern TDtmNmVosel* DtmNmVosel;
 
 /// The standard query's text for the source table (eleven lines, each ending
-/// in one blank) and a grouped query's text (index 1 to 4) for it upper-cased.
+/// in one blank) and the text of the query of a key grouping for it
+/// upper-cased.
 QStringList TextoEstandar(const QString& pStTabla);
-QString TextoAgrupado(int pInIndice, const QString& pStTabla);
+QString TextoAgrupado(const Agrupamientos::TClave& pClave, const QString& pStTabla);
 
 } // namespace DNmVosel

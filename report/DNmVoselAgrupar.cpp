@@ -29,32 +29,18 @@ using Plantillas::CampoMes;
 
 constexpr FieldType kSmall = FieldType::SmallInt;
 constexpr FieldType kFloat = FieldType::Float;
-constexpr FieldType kFecha = FieldType::DateTime;
 constexpr FieldType kTexto = FieldType::String;
 constexpr FieldType kFijo = FieldType::FixedChar;
 
-struct Campo {
-    const char16_t* nombre;
-    FieldType tipo;
-    int tamano = 0;
-    const char16_t* etiqueta = nullptr;
-};
-
-void agregarCampos(data::TDataSet& ds, std::initializer_list<Campo> campos) {
-    for (const Campo& c : campos) {
-        data::TFieldDef def;
-        def.Name = QString::fromUtf16(c.nombre);
-        def.DataType = c.tipo;
-        def.Size = c.tamano;
-        def.FixedChar = c.tipo == kFijo;
-        if (c.etiqueta)
-            def.DisplayLabel = QString::fromUtf16(c.etiqueta);
-        ds.AddField(def);
-    }
+// The fields of a grouped data set: its grouping's, then the twelve month
+// fields.
+void agregarCampos(data::TDataSet& ds, const std::vector<Agrupamientos::TCampo>& campos) {
+    for (const Agrupamientos::TCampo& c : campos)
+        ds.AddField(Agrupamientos::Definicion(c));
     for (int i = 1; i <= 12; ++i) {
         data::TFieldDef def;
         def.Name = CampoMes(i);
-        def.DataType = kFloat;
+        def.DataType = FieldType::Float;
         ds.AddField(def);
     }
 }
@@ -70,23 +56,6 @@ void mesesEnCero(data::TDataSet& ds) {
         campo.SetAsFloat(0);
     }
 }
-
-// What sets the four key groupings apart: the key and name columns of the
-// statement, the tables after the source table, and the key field of the
-// grouped data set.
-struct Agrupado {
-    const char16_t* clave;
-    const char16_t* nombre;
-    const char16_t* tablas;
-    const char16_t* campoClave;
-};
-
-const Agrupado kAgrupados[] = {
-    {u"A.COD_CCOS", u"C.NOM_CCOS", u" A, NM_CONCE B, GN_CCOST C ", u"COD_CCOS"},
-    {u"A.COD_CARG", u"C.NOM_CARG", u" A, NM_CONCE B, BI_CARGO C ", u"COD_CARG"},
-    {u"C.COD_NIVE", u"D.NOM_NIVE", u" A, NM_CONCE B, BI_CARGO C, AC_NIVEL D ", u"COD_NIVE"},
-    {u"C.COD_CARE", u"D.NOM_CARE", u" A, NM_CONCE B, NM_CONTR C, NM_CAREL D ", u"COD_CARE"},
-};
 
 // The joins the standard grouping adds to its query's conditions: the
 // employee, the contract, and the contract's position and cost centre.
@@ -131,17 +100,19 @@ QString entreComillas(const QString& valor) {
 class BombaMensajes {
 public:
     void operator()() {
-        if (ultima_.isValid() && !vcl::Application().Terminated() &&
+        if (bombeo_ && !vcl::Application().Terminated() &&
             (++puntos_ % kPuntosPorLectura != 0 || ultima_.elapsed() < kIntervaloMs))
             return;
         vcl::Application().ProcessMessages();
         ultima_.start();
+        bombeo_ = true;
     }
 
 private:
     static constexpr qint64 kIntervaloMs = 10;
     static constexpr unsigned kPuntosPorLectura = 16;
     QElapsedTimer ultima_;
+    bool bombeo_ = false; // the pump ran once: ultima_ holds its time
     unsigned puntos_ = 0;
 };
 
@@ -225,6 +196,221 @@ private:
     data::TClientDataSet& destino_;
 };
 
+// Where the message pump does not run: the steps below that run it at their
+// points are given this instead.
+struct SinBombeo {
+    void operator()() const {}
+};
+
+// The aggregate statement's text and parameters: every parameter its
+// conditions name takes the grouping query's value, the company the chosen
+// one. `agregado` is left closed.
+void vincularParametros(data::SClientDataSet& agregado, const QString& sentencia,
+                        data::SClientDataSet& consulta, int empresa) {
+    agregado.Close();
+    agregado.SetCommandText(sentencia);
+    for (int i = 0; i < agregado.Params().Count(); ++i) {
+        data::TParam& p = agregado.Params()[i];
+        if (p.Name().compare(kParametroEmpresa, Qt::CaseInsensitive) == 0) {
+            p.SetAsSmallInt(empresa);
+            continue;
+        }
+        const data::TParam& origen = consulta.ParamByName(p.Name());
+        if (p.Name().compare(u"FECINIC", Qt::CaseInsensitive) == 0 ||
+            p.Name().compare(u"FECFINA", Qt::CaseInsensitive) == 0) {
+            // Before the first query the period has no value: the statement
+            // then selects nothing, as a period of day zero would.
+            if (origen.IsNull()) {
+                p.SetKind(data::ParamType::Input);
+                p.SetDataType(data::FieldType::DateTime);
+                p.Clear();
+            } else {
+                p.SetAsDateTime(origen.AsDateTime());
+            }
+        } else {
+            p.SetKind(data::ParamType::Input);
+            p.SetDataType(origen.DataType());
+            p.SetValue(origen.Value());
+        }
+    }
+}
+
+// The columns of the aggregate rows that every grouping reads.
+struct ColumnasAgregado {
+    explicit ColumnasAgregado(const data::TDataSet& agregado)
+        : fecAcum(agregado.FieldByName(QStringLiteral("FEC_ACUM")))
+        , valAcum(agregado.FieldByName(QStringLiteral("VAL_ACUM")))
+        , codConc(agregado.FieldByName(QStringLiteral("COD_CONC"))) {}
+
+    const data::TField& fecAcum;
+    const data::TField& valAcum;
+    const data::TField& codConc;
+};
+
+// The month field of each calendar month: the first entry of the month table
+// that holds it.
+class CamposMes {
+public:
+    CamposMes(const TArInMeses& meses, data::TDataSet& destino) {
+        for (int i = 12; i >= 1; --i) {
+            const int mes = meses[i];
+            if (mes >= 1 && mes <= 12)
+                campos_[std::size_t(mes)] = &destino.FieldByName(CampoMes(i));
+        }
+    }
+    /// The field of the month of `fecha`; null when no month field holds it.
+    data::TField* de(rtl::TDateTime fecha) const {
+        return campos_[std::size_t(rtl::MonthOf(fecha))];
+    }
+
+private:
+    std::array<data::TField*, 13> campos_{};
+};
+
+// Every amount must have its month field before a line is touched.
+void rechazarMesesAjenos(data::TDataSet& agregado, const ColumnasAgregado& columnas,
+                         const CamposMes& meses) {
+    for (agregado.First(); !agregado.Eof(); agregado.Next()) {
+        const rtl::TDateTime fecha = columnas.fecAcum.AsDateTime();
+        if (!meses.de(fecha))
+            throw rtl::Exception(
+                QStringLiteral("Hay importes del mes %1, que no está entre los meses del reporte. "
+                               "Ejecute de nuevo la consulta con las fechas del reporte.")
+                    .arg(rtl::FormatDateTime(QStringLiteral("mm/yyyy"), fecha)));
+    }
+}
+
+// A row's amount added into the month field of the line found for it.
+void sumarAlMes(data::TDataSet& destino, data::TField& mes, double importe) {
+    destino.Edit();
+    mes.SetAsFloat(importe + mes.AsFloat());
+    destino.Post();
+}
+
+// The columns of the current aggregate row into the line being appended, in
+// column order, the pump run before and after each: the amount into the
+// month field, the date as the first day of its month, every other column
+// as `llevar(columna, destino, indice)` carries it to the line's field of
+// the same name.
+template <class Bomba, class Llevar>
+void copiarColumnas(const data::TDataSet& agregado, const ColumnasAgregado& columnas,
+                    data::TField& mes, CamposDestino& destino, Bomba& bombear, Llevar llevar) {
+    const rtl::TDateTime fecha = columnas.fecAcum.AsDateTime();
+    for (int c = 0; c < agregado.FieldCount(); ++c) {
+        bombear();
+        const data::TField& columna = agregado.Fields()[c];
+        if (&columna == &columnas.valAcum)
+            mes.SetAsFloat(columna.AsFloat());
+        else if (&columna == &columnas.fecAcum)
+            destino[c].SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
+        else
+            llevar(columna, destino, c);
+        bombear();
+    }
+}
+
+// The name of the pension fund (the entity of type "AFP") of an employee's
+// contract, empty without one; the pump runs once the server has answered.
+template <class Bomba>
+QString fondoDePensiones(data::SClientDataSet& fondos, int empresa, double empleado,
+                         const QString& contrato, Bomba& bombear) {
+    fondos.Close();
+    fondos.ParamByName(QStringLiteral("PSM_COD_EMPR")).SetAsSmallInt(empresa);
+    fondos.ParamByName(QStringLiteral("PFL_COD_EMPL")).SetAsFloat(empleado);
+    fondos.ParamByName(QStringLiteral("PST_NRO_CONT")).SetAsString(contrato);
+    fondos.ParamByName(QStringLiteral("PST_TIP_ENTI")).SetAsString(QStringLiteral("AFP"));
+    fondos.Open();
+    bombear();
+    return fondos.IsEmpty() ? QString()
+                            : rtl::Trim(fondos.FieldByName(QStringLiteral("NOM_ENTI")).AsString());
+}
+
+// The standard grouping: one line per employee, contract and concept, with
+// the contract's pension fund. The target is narrowed to the row's employee
+// and contract before each search; texts are carried trimmed.
+void pivotarPorEmpleado(data::SClientDataSet& agregado, data::SClientDataSet& fondos,
+                        const ColumnasAgregado& columnas, const CamposMes& meses, int empresa,
+                        data::TClientDataSet& destino, BombaMensajes& bombear) {
+    const data::TField& codEmpl = agregado.FieldByName(QStringLiteral("COD_EMPL"));
+    const data::TField& nroCont = agregado.FieldByName(QStringLiteral("NRO_CONT"));
+    const data::TField& indActi = agregado.FieldByName(QStringLiteral("IND_ACTI"));
+    const data::TField* fecDeja = agregado.FindField(QStringLiteral("FEC_DEJA"));
+    data::TField& nomEnti = destino.FieldByName(QStringLiteral("NOM_ENTI"));
+    const QString campos = QStringLiteral("COD_EMPL;NRO_CONT;COD_CONC");
+    CamposDestino camposDestino(agregado, destino);
+    FiltroEmpleado filtro;
+    while (!agregado.Eof()) {
+        bombear();
+        data::TField& mes = *meses.de(columnas.fecAcum.AsDateTime());
+        const double empleado = codEmpl.AsFloat();
+        // The line keeps the contract trimmed, so it is found by the
+        // trimmed value; the lookup gets the server's own.
+        const QString contrato = nroCont.AsString();
+        filtro(empleado, contrato);
+        destino.SetFilter(filtro.texto());
+        destino.SetFiltered(true);
+        if (destino.Locate(campos, {rtl::Variant(empleado), rtl::Variant(filtro.contratoLinea()),
+                                    rtl::Variant(columnas.codConc.AsInteger())})) {
+            bombear();
+            sumarAlMes(destino, mes, columnas.valAcum.AsFloat());
+            bombear();
+        } else {
+            bombear();
+            destino.Append();
+            nomEnti.SetAsString(fondoDePensiones(fondos, empresa, empleado, contrato, bombear));
+            const bool inactivo = indActi.AsString() == u"I";
+            copiarColumnas(agregado, columnas, mes, camposDestino, bombear,
+                           [&](const data::TField& columna, CamposDestino& linea, int c) {
+                               if (&columna == fecDeja) {
+                                   // A leaving date only for an inactive
+                                   // contract; null stays null.
+                                   if (inactivo)
+                                       linea[c].SetValue(columna.Value());
+                               } else if (data::isTextType(columna.DataType())) {
+                                   linea[c].SetAsString(rtl::Trim(columna.AsString()));
+                               } else {
+                                   linea[c].SetValue(columna.Value());
+                               }
+                           });
+            destino.Post();
+            bombear();
+        }
+        agregado.Next();
+        bombear();
+    }
+}
+
+// A key grouping: one line per key and concept; the pump runs only between
+// rows, and the columns are carried as they come.
+void pivotarPorClave(data::SClientDataSet& agregado, const Agrupamientos::TClave& clave,
+                     const ColumnasAgregado& columnas, const CamposMes& meses,
+                     data::TClientDataSet& destino, BombaMensajes& bombear) {
+    const data::TField& campoClave = agregado.FieldByName(clave.Campo.Nombre);
+    const QString campos = clave.Campo.Nombre + QStringLiteral(";COD_CONC");
+    // The cost centre's key is a number, the others texts.
+    const bool claveNumerica = !data::isTextType(campoClave.DataType());
+    CamposDestino camposDestino(agregado, destino);
+    SinBombeo sinBombeo;
+    while (!agregado.Eof()) {
+        bombear();
+        data::TField& mes = *meses.de(columnas.fecAcum.AsDateTime());
+        const rtl::Variant valorClave = claveNumerica ? rtl::Variant(campoClave.AsInteger())
+                                                      : rtl::Variant(campoClave.AsString());
+        if (destino.Locate(campos, {valorClave, rtl::Variant(columnas.codConc.AsInteger())})) {
+            sumarAlMes(destino, mes, columnas.valAcum.AsFloat());
+        } else {
+            destino.Append();
+            copiarColumnas(agregado, columnas, mes, camposDestino, sinBombeo,
+                           [](const data::TField& columna, CamposDestino& linea, int c) {
+                               linea[c].SetValue(columna.Value());
+                           });
+            destino.Post();
+        }
+        agregado.Next();
+        bombear();
+    }
+}
+
 } // namespace
 
 std::int32_t& TArInMeses::operator[](int i) {
@@ -236,64 +422,19 @@ std::int32_t TArInMeses::operator[](int i) const {
 }
 
 void TDtmNmVosel::definirAgrupamiento() {
-    agregarCampos(CdsRptEstandar, {{u"COD_EMPL", kFloat},
-                                   {u"NRO_CONT", kTexto, 12},
-                                   {u"COD_CONC", kSmall},
-                                   {u"NOM_CONC", kTexto, 40},
-                                   {u"FEC_ACUM", kFecha},
-                                   {u"TIP_CONC", kTexto, 1},
-                                   {u"NOM_EMPL", kTexto, 45},
-                                   {u"APE_EMPL", kTexto, 45},
-                                   {u"COD_CARG", kTexto, 6},
-                                   {u"NOM_CARG", kTexto, 40},
-                                   {u"COD_CCOS", kSmall},
-                                   {u"NOM_CCOS", kTexto, 90},
-                                   {u"IND_ACTI", kTexto, 1},
-                                   {u"FEC_INGR", kFecha},
-                                   {u"FEC_CONT", kFecha},
-                                   {u"FEC_DEJA", kFecha},
-                                   {u"SUE_BASI", kFloat},
-                                   {u"NOM_ENTI", kTexto, 40}});
-    CdsRptEstandar.IndexDefs().Add({QStringLiteral("CdsRptEstandarIndex1"), {}, {}, {}, {}});
-
-    const struct {
-        data::TClientDataSet* ds;
-        Campo clave;
-        Campo nombre;
-    } agrupados[] = {
-        {&CdsAgrCcos,
-         {u"COD_CCOS", kSmall, 0, u"Cód. Centro de Costos"},
-         {u"NOM_CCOS", kFijo, 90, u"Nom. Centro de Costos"}},
-        {&CdsAgrCarg,
-         {u"COD_CARG", kFijo, 6, u"Cód. Cargo"},
-         {u"NOM_CARG", kFijo, 40, u"Nombre Cargo"}},
-        {&CdsAgrNcar,
-         {u"COD_NIVE", kFijo, 2, u"Cod. Nivel Cargo"},
-         {u"NOM_NIVE", kFijo, 40, u"Nom. Nivel Cargo"}},
-        {&CdsAgrCrel,
-         {u"COD_CARE", kFijo, 6, u"Cód. Cargo Relacionado"},
-         {u"NOM_CARE", kFijo, 128, u"Nom. Cargo Relacionado"}},
-    };
-    for (const auto& a : agrupados) {
-        agregarCampos(*a.ds, {a.clave,
-                              a.nombre,
-                              {u"COD_CONC", kSmall, 0, u"Cod. Concepto"},
-                              {u"NOM_CONC", kFijo, 40, u"Nombre Concepto"},
-                              {u"TIP_CONC", kFijo, 1, u"Tipo Concepto"},
-                              {u"FEC_ACUM", kFecha}});
-        a.ds->CreateDataSet();
-    }
-
-    const auto handler = [this](void (TDtmNmVosel::*h)(data::TDataSet&)) {
-        return [this, h](data::TDataSet& ds) {
-            (this->*h)(ds);
+    for (const TPiezasAgrupamiento& a : agrupamientos_) {
+        agregarCampos(a.Datos, a.Definicion.Campos);
+        // The standard grouping's data set stays closed until its first
+        // report creates it, with the one index definition without fields
+        // its form resource gives it; the others are open from here on.
+        if (a.Definicion.Clave)
+            a.Datos.CreateDataSet();
+        else
+            a.Datos.IndexDefs().Add({a.Datos.Name() + QStringLiteral("Index1"), {}, {}, {}, {}});
+        a.Datos.OnNewRecord = [](data::TDataSet& ds) {
+            mesesEnCero(ds);
         };
-    };
-    CdsRptEstandar.OnNewRecord = handler(&TDtmNmVosel::CdsRptEstandarNewRecord);
-    CdsAgrCcos.OnNewRecord = handler(&TDtmNmVosel::CdsAgrCcosNewRecord);
-    CdsAgrCarg.OnNewRecord = handler(&TDtmNmVosel::CdsAgrCargNewRecord);
-    CdsAgrNcar.OnNewRecord = handler(&TDtmNmVosel::CdsAgrNcarNewRecord);
-    CdsAgrCrel.OnNewRecord = handler(&TDtmNmVosel::CdsAgrCrelNewRecord);
+    }
 
     // The pension fund's statement lives on the server: parameters only.
     for (const auto& [nombre, tipo] :
@@ -332,23 +473,6 @@ void TDtmNmVosel::CdsAgrCrelNewRecord(data::TDataSet&) {
     mesesEnCero(CdsAgrCrel);
 }
 
-data::TClientDataSet* TDtmNmVosel::DatosAgrupamiento(int index) {
-    switch (index) {
-    case 0:
-        return &CdsRptEstandar;
-    case 1:
-        return &CdsAgrCcos;
-    case 2:
-        return &CdsAgrCarg;
-    case 3:
-        return &CdsAgrNcar;
-    case 4:
-        return &CdsAgrCrel;
-    default:
-        return nullptr;
-    }
-}
-
 QString TDtmNmVosel::ParteWhere(const QString& pStTexto) {
     const QString mayusculas = rtl::UpperCase(pStTexto);
     const qsizetype where = mayusculas.indexOf(QLatin1StringView("WHERE"));
@@ -360,8 +484,11 @@ QString TDtmNmVosel::ParteWhere(const QString& pStTexto) {
 
 QString TDtmNmVosel::SentenciaAgrupada(int pSmRptAgr, const QString& pStTabla,
                                        const QString& pStWhere) {
+    const Agrupamientos::TAgrupamiento* agrupamiento = Agrupamientos::Agrupamiento(pSmRptAgr);
+    if (!agrupamiento)
+        return QString();
     const QString tabla = rtl::UpperCase(pStTabla);
-    if (pSmRptAgr == 0) {
+    if (!agrupamiento->Clave) {
         QString where = pStWhere;
         for (const char16_t* u : kUnionesEstandar)
             where += texto(u);
@@ -378,183 +505,42 @@ QString TDtmNmVosel::SentenciaAgrupada(int pSmRptAgr, const QString& pStTabla,
                               "CR.IND_ACTI, CR.FEC_CONT, CR.FEC_INGR, CR.FEC_DEJA  ORDER BY "
                               "A.COD_EMPL, A.NRO_CONT, B.TIP_CONC DESC, A.FEC_ACUM, A.COD_CONC ");
     }
-    if (pSmRptAgr < 1 || pSmRptAgr > 4)
-        return QString();
-    const Agrupado& a = kAgrupados[pSmRptAgr - 1];
-    const QString claves = texto(a.clave) + QStringLiteral(", ") + texto(a.nombre);
+    const Agrupamientos::TClave& clave = *agrupamiento->Clave;
+    const QString claves = clave.ColumnaClave + QStringLiteral(", ") + clave.ColumnaNombre;
     return QStringLiteral(" SELECT ") + claves +
            QStringLiteral(", A.COD_CONC, B.NOM_CONC, B.TIP_CONC,         A.FEC_ACUM, SUM "
                           "(A.VAL_ACUM) AS VAL_ACUM  FROM ") +
-           tabla + texto(a.tablas) + pStWhere + kCondicionEmpresa + QStringLiteral(" GROUP BY ") +
+           tabla + clave.Tablas + pStWhere + kCondicionEmpresa + QStringLiteral(" GROUP BY ") +
            claves + QStringLiteral(", A.COD_CONC, B.NOM_CONC, B.TIP_CONC, A.FEC_ACUM  ORDER BY ") +
-           texto(a.clave) + QStringLiteral(", A.FEC_ACUM ");
+           clave.ColumnaClave + QStringLiteral(", A.FEC_ACUM ");
 }
 
 void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
                                data::SClientDataSet& pQryAgr, data::TClientDataSet& pCdsAgr) {
+    const Agrupamientos::TAgrupamiento* agrupamiento = Agrupamientos::Agrupamiento(pSmRptAgr);
+    if (!agrupamiento)
+        return;
     const QString sentencia =
         SentenciaAgrupada(pSmRptAgr, pStTabla, ParteWhere(pQryAgr.CommandText()));
-    if (sentencia.isEmpty())
-        return;
     const int empresa = vcl::Application().Tag();
     BombaMensajes bombearMensajes;
     const CierreAgrupamiento cierre(pCdsAgr);
 
-    QryAgrRepor.Close();
-    QryAgrRepor.SetCommandText(sentencia);
-    // The conditions came with the parameters they bind: every one the
-    // statement names takes the grouping query's value.
-    for (int i = 0; i < QryAgrRepor.Params().Count(); ++i) {
-        data::TParam& p = QryAgrRepor.Params()[i];
-        if (p.Name().compare(kParametroEmpresa, Qt::CaseInsensitive) == 0) {
-            p.SetAsSmallInt(empresa);
-            continue;
-        }
-        const data::TParam& origen = pQryAgr.ParamByName(p.Name());
-        if (p.Name().compare(u"FECINIC", Qt::CaseInsensitive) == 0 ||
-            p.Name().compare(u"FECFINA", Qt::CaseInsensitive) == 0) {
-            // Before the first query the period has no value: the statement
-            // then selects nothing, as a period of day zero would.
-            if (origen.IsNull()) {
-                p.SetKind(data::ParamType::Input);
-                p.SetDataType(data::FieldType::DateTime);
-                p.Clear();
-            } else {
-                p.SetAsDateTime(origen.AsDateTime());
-            }
-        } else {
-            p.SetKind(data::ParamType::Input);
-            p.SetDataType(origen.DataType());
-            p.SetValue(origen.Value());
-        }
-    }
+    vincularParametros(QryAgrRepor, sentencia, pQryAgr, empresa);
     QryAgrRepor.Open();
     bombearMensajes();
 
-    const data::TField& fecAcum = QryAgrRepor.FieldByName(QStringLiteral("FEC_ACUM"));
-    const data::TField& valAcum = QryAgrRepor.FieldByName(QStringLiteral("VAL_ACUM"));
-    const data::TField& codConc = QryAgrRepor.FieldByName(QStringLiteral("COD_CONC"));
-
-    // The month field of each calendar month: the first entry of the table
-    // that holds it. Every amount must have one before a line is touched.
-    std::array<data::TField*, 13> campoDelMes{};
-    for (int i = 12; i >= 1; --i) {
-        const int mes = gArInMeses[i];
-        if (mes >= 1 && mes <= 12)
-            campoDelMes[std::size_t(mes)] = &pCdsAgr.FieldByName(CampoMes(i));
-    }
-    for (QryAgrRepor.First(); !QryAgrRepor.Eof(); QryAgrRepor.Next()) {
-        if (!campoDelMes[std::size_t(rtl::MonthOf(fecAcum.AsDateTime()))])
-            throw rtl::Exception(
-                QStringLiteral("Hay importes del mes %1, que no está entre los meses del reporte. "
-                               "Ejecute de nuevo la consulta con las fechas del reporte.")
-                    .arg(rtl::FormatDateTime(QStringLiteral("mm/yyyy"), fecAcum.AsDateTime())));
-    }
+    const ColumnasAgregado columnas(QryAgrRepor);
+    const CamposMes meses(gArInMeses, pCdsAgr);
+    rechazarMesesAjenos(QryAgrRepor, columnas, meses);
 
     QryAgrRepor.First();
-    if (pSmRptAgr == 0) {
-        const data::TField& codEmpl = QryAgrRepor.FieldByName(QStringLiteral("COD_EMPL"));
-        const data::TField& nroCont = QryAgrRepor.FieldByName(QStringLiteral("NRO_CONT"));
-        const data::TField& indActi = QryAgrRepor.FieldByName(QStringLiteral("IND_ACTI"));
-        const data::TField* fecDeja = QryAgrRepor.FindField(QStringLiteral("FEC_DEJA"));
-        data::TField& nomEnti = pCdsAgr.FieldByName(QStringLiteral("NOM_ENTI"));
-        const QString campos = QStringLiteral("COD_EMPL;NRO_CONT;COD_CONC");
-        CamposDestino destino(QryAgrRepor, pCdsAgr);
-        FiltroEmpleado filtro;
-        while (!QryAgrRepor.Eof()) {
-            bombearMensajes();
-            const rtl::TDateTime fecha = fecAcum.AsDateTime();
-            data::TField& mes = *campoDelMes[std::size_t(rtl::MonthOf(fecha))];
-            const double empleado = codEmpl.AsFloat();
-            // The line keeps the contract trimmed, so it is found by the
-            // trimmed value; the lookup gets the server's own.
-            const QString contrato = nroCont.AsString();
-            filtro(empleado, contrato);
-            const QString& contratoLinea = filtro.contratoLinea();
-            pCdsAgr.SetFilter(filtro.texto());
-            pCdsAgr.SetFiltered(true);
-            if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contratoLinea),
-                                        rtl::Variant(codConc.AsInteger())})) {
-                bombearMensajes();
-                pCdsAgr.Edit();
-                mes.SetAsFloat(valAcum.AsFloat() + mes.AsFloat());
-                pCdsAgr.Post();
-                bombearMensajes();
-            } else {
-                bombearMensajes();
-                pCdsAgr.Append();
-                QryNmEntid.Close();
-                QryNmEntid.ParamByName(QStringLiteral("PSM_COD_EMPR")).SetAsSmallInt(empresa);
-                QryNmEntid.ParamByName(QStringLiteral("PFL_COD_EMPL")).SetAsFloat(empleado);
-                QryNmEntid.ParamByName(QStringLiteral("PST_NRO_CONT")).SetAsString(contrato);
-                QryNmEntid.ParamByName(QStringLiteral("PST_TIP_ENTI"))
-                    .SetAsString(QStringLiteral("AFP"));
-                QryNmEntid.Open();
-                bombearMensajes();
-                nomEnti.SetAsString(
-                    QryNmEntid.IsEmpty()
-                        ? QString()
-                        : rtl::Trim(QryNmEntid.FieldByName(QStringLiteral("NOM_ENTI")).AsString()));
-                const bool inactivo = indActi.AsString() == u"I";
-                for (int c = 0; c < QryAgrRepor.FieldCount(); ++c) {
-                    bombearMensajes();
-                    const data::TField& columna = QryAgrRepor.Fields()[c];
-                    if (&columna == &valAcum) {
-                        mes.SetAsFloat(columna.AsFloat());
-                    } else if (&columna == &fecAcum) {
-                        destino[c].SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
-                    } else if (&columna == fecDeja) {
-                        // A leaving date only for an inactive contract; null stays null.
-                        if (inactivo)
-                            destino[c].SetValue(columna.Value());
-                    } else if (data::isTextType(columna.DataType())) {
-                        destino[c].SetAsString(rtl::Trim(columna.AsString()));
-                    } else {
-                        destino[c].SetValue(columna.Value());
-                    }
-                    bombearMensajes();
-                }
-                pCdsAgr.Post();
-                bombearMensajes();
-            }
-            QryAgrRepor.Next();
-            bombearMensajes();
-        }
-        return;
-    }
-
-    const Agrupado& a = kAgrupados[pSmRptAgr - 1];
-    const data::TField& clave = QryAgrRepor.FieldByName(texto(a.campoClave));
-    const QString campos = texto(a.campoClave) + QStringLiteral(";COD_CONC");
-    // The cost centre's key is a number, the others texts.
-    const bool claveNumerica = !data::isTextType(clave.DataType());
-    CamposDestino destino(QryAgrRepor, pCdsAgr);
-    while (!QryAgrRepor.Eof()) {
-        bombearMensajes();
-        const rtl::TDateTime fecha = fecAcum.AsDateTime();
-        data::TField& mes = *campoDelMes[std::size_t(rtl::MonthOf(fecha))];
-        const rtl::Variant valorClave =
-            claveNumerica ? rtl::Variant(clave.AsInteger()) : rtl::Variant(clave.AsString());
-        if (pCdsAgr.Locate(campos, {valorClave, rtl::Variant(codConc.AsInteger())})) {
-            pCdsAgr.Edit();
-            mes.SetAsFloat(valAcum.AsFloat() + mes.AsFloat());
-            pCdsAgr.Post();
-        } else {
-            pCdsAgr.Append();
-            for (int c = 0; c < QryAgrRepor.FieldCount(); ++c) {
-                const data::TField& columna = QryAgrRepor.Fields()[c];
-                if (&columna == &valAcum)
-                    mes.SetAsFloat(columna.AsFloat());
-                else if (&columna == &fecAcum)
-                    destino[c].SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
-                else
-                    destino[c].SetValue(columna.Value());
-            }
-            pCdsAgr.Post();
-        }
-        QryAgrRepor.Next();
-        bombearMensajes();
-    }
+    if (agrupamiento->Clave)
+        pivotarPorClave(QryAgrRepor, *agrupamiento->Clave, columnas, meses, pCdsAgr,
+                        bombearMensajes);
+    else
+        pivotarPorEmpleado(QryAgrRepor, QryNmEntid, columnas, meses, empresa, pCdsAgr,
+                           bombearMensajes);
 }
 
 void TDtmNmVosel::frxRptAgrCcosGetValue(const QString& VarName, rtl::Variant& Value) {

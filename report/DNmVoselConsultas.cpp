@@ -68,17 +68,25 @@ QString lineas(const QStringList& lista) {
     return texto;
 }
 
-void definir(data::SClientDataSet& q, const char16_t* proveedor, const QString& texto,
-             std::initializer_list<Parametro> parametros, const std::vector<Campo>& campos) {
-    q.SetProviderName(QString::fromUtf16(proveedor));
+void definir(data::SClientDataSet& q, const QString& proveedor, const QString& texto,
+             std::initializer_list<Parametro> parametros, const std::vector<TFieldDef>& campos) {
+    q.SetProviderName(proveedor);
     q.SetCommandText(texto);
     for (const Parametro& p : parametros) {
         data::TParam& param = q.ParamByName(QString::fromUtf16(p.nombre));
         param.SetDataType(p.tipo);
         param.SetKind(data::ParamType::Input);
     }
+    for (const TFieldDef& c : campos)
+        q.AddField(c);
+}
+
+void definir(data::SClientDataSet& q, const char16_t* proveedor, const QString& texto,
+             std::initializer_list<Parametro> parametros, const std::vector<Campo>& campos) {
+    std::vector<TFieldDef> definiciones;
     for (const Campo& c : campos)
-        q.AddField(definicion(c));
+        definiciones.push_back(definicion(c));
+    definir(q, QString::fromUtf16(proveedor), texto, parametros, definiciones);
 }
 
 // The fields of the standard query (`preno`) and of the two source-table
@@ -133,13 +141,11 @@ std::vector<Campo> camposFuente(bool preno) {
     return campos;
 }
 
-// The four grouping queries: one definition, the key and name fields of the
-// group in second and third place.
-std::vector<Campo> camposAgrupamiento(const Campo& clave, const Campo& nombre) {
-    return {
+// The queries of the key groupings: one definition, the key and name fields
+// of the group in second and third place.
+std::vector<TFieldDef> camposAgrupamiento(const Agrupamientos::TClave& clave) {
+    const std::vector<Campo> comunes{
         {u"COD_EMPR", kSmall, 0, u"Empresa", false},
-        clave,
-        nombre,
         {u"TIP_SALA", kFijo, 1, u"Tipo Salario"},
         {u"COD_TNOM", kSmall, 0, u"Clase de Nómina"},
         {u"COD_CENP", kSmall, 0, u"Centro de Trabajo"},
@@ -172,6 +178,12 @@ std::vector<Campo> camposAgrupamiento(const Campo& clave, const Campo& nombre) {
         {u"RMT_NIVE", kInt, 0, u"Secuencial de Nivel"},
         {u"IND_PRO8", kFijo, 1, u"Sustitución Patronal"},
     };
+    std::vector<TFieldDef> campos;
+    for (const Campo& c : comunes)
+        campos.push_back(definicion(c));
+    campos.insert(campos.begin() + 1, {Agrupamientos::Definicion(clave.Campo),
+                                       Agrupamientos::Definicion(clave.Nombre)});
+    return campos;
 }
 
 const std::initializer_list<Parametro> kPeriodo{{u"FECINIC", kFecha}, {u"FECFINA", kFecha}};
@@ -184,8 +196,8 @@ QStringList textoEstandarVacio() {
     return lineas;
 }
 
-QString textoAgrupadoVacio(int indice) {
-    return TextoAgrupado(indice, QStringLiteral("nm_preno")) +
+QString textoAgrupadoVacio(const Agrupamientos::TClave& clave) {
+    return TextoAgrupado(clave, QStringLiteral("nm_preno")) +
            QStringLiteral("AND (A.COD_EMPR < 0) ");
 }
 
@@ -221,36 +233,14 @@ void TDtmNmVosel::definirConsultas() {
                     u"WHERE COD_EMPR = :COD_EMPR)"_s}),
             {{u"COD_EMPR", kSmall}}, {});
 
-    // The four grouping queries: one definition but for the provider and the
-    // group's key and name. GenerarSQL gives them their texts before they are
-    // first bound; the stored ones are never sent.
-    struct Grupo {
-        data::SClientDataSet* consulta;
-        const char16_t* proveedor;
-        Campo clave;
-        Campo nombre;
-    };
-    const Grupo grupos[] = {
-        {&QryAgrCcos,
-         u"DtsPAgrCcos",
-         {u"COD_CCOS", kSmall, 0, u"Cód. Centro de Costos"},
-         {u"NOM_CCOS", kFijo, 90, u"Nom. Centro de Costos"}},
-        {&QryAgrCarg,
-         u"DtsPAgrCarg",
-         {u"COD_CARG", kFijo, 6, u"Cód. Cargo"},
-         {u"NOM_CARG", kFijo, 40, u"Nombre Cargo"}},
-        {&QryAgrNcar,
-         u"DtsPAgrNcar",
-         {u"COD_NIVE", kFijo, 2, u"Cod. Nivel Cargo"},
-         {u"NOM_NIVE", kFijo, 40, u"Nom. Nivel Cargo"}},
-        {&QryAgrCrel,
-         u"DtsPAgrCrel",
-         {u"COD_CARE", kFijo, 6, u"Cód. Cargo Relacionado"},
-         {u"NOM_CARE", kFijo, 128, u"Nom. Cargo Relacionado"}},
-    };
-    for (int i = 0; i < 4; ++i)
-        definir(*grupos[i].consulta, grupos[i].proveedor, textoAgrupadoVacio(i + 1), kPeriodo,
-                camposAgrupamiento(grupos[i].clave, grupos[i].nombre));
+    // The queries of the key groupings: one definition but for what their
+    // row of the grouping table says. GenerarSQL gives them their texts
+    // before they are first bound; the stored ones are never sent.
+    for (const TPiezasAgrupamiento& a : agrupamientos_) {
+        if (const auto& clave = a.Definicion.Clave)
+            definir(a.Consulta, clave->Proveedor, textoAgrupadoVacio(*clave), kPeriodo,
+                    camposAgrupamiento(*clave));
+    }
 
     definir(QryPreno, u"DtsPPreno", lineas(textoEstandarVacio()), kPeriodo, camposFuente(true));
 

@@ -11,31 +11,6 @@ namespace DNmVosel {
 
 namespace {
 
-// The key and name columns and the tables of a grouping (index 1 to 4), and
-// its join conditions after the two on the concept table.
-struct Agrupamiento {
-    const char16_t* columnas;
-    const char16_t* tablas;
-    std::initializer_list<const char16_t*> uniones;
-};
-
-const Agrupamiento kAgrupamientos[] = {
-    {u"A.COD_CCOS, C.NOM_CCOS",
-     u" A, NM_CONCE B, GN_CCOST C ",
-     {u"(A.COD_EMPR = C.COD_EMPR)", u"(A.COD_CCOS = C.COD_CCOS)"}},
-    {u"A.COD_CARG, C.NOM_CARG",
-     u" A, NM_CONCE B, BI_CARGO C ",
-     {u"(A.COD_EMPR = C.COD_EMPR)", u"(A.COD_CARG = C.COD_CARG)"}},
-    {u"C.COD_NIVE, D.NOM_NIVE",
-     u" A, NM_CONCE B, BI_CARGO C, AC_NIVEL D ",
-     {u"(A.COD_EMPR = C.COD_EMPR)", u"(A.COD_CARG = C.COD_CARG)", u"(C.COD_EMPR = D.COD_EMPR)",
-      u"(C.COD_NIVE = D.COD_NIVE)"}},
-    {u"C.COD_CARE, D.NOM_CARE",
-     u" A, NM_CONCE B, NM_CONTR C, NM_CAREL D ",
-     {u"(A.COD_EMPR = C.COD_EMPR)", u"(A.COD_CARG = C.COD_CARG)", u"(A.COD_EMPL = C.COD_EMPL)",
-      u"(A.NRO_CONT = C.NRO_CONT)", u"(C.COD_EMPR = D.COD_EMPR)", u"(C.COD_CARE = D.COD_CARE)"}},
-};
-
 // The grouped select list; %1 the key and name columns.
 constexpr char16_t kSelectAgrupado[] =
     u" SELECT  A.COD_EMPR, %1, A.TIP_SALA, A.COD_TNOM, A.COD_CENP,          A.COD_CONC, "
@@ -71,53 +46,37 @@ QStringList TextoEstandar(const QString& pStTabla) {
     };
 }
 
-QString TextoAgrupado(int pInIndice, const QString& pStTabla) {
-    const Agrupamiento& a = kAgrupamientos[pInIndice - 1];
-    QString texto = QString::fromUtf16(kSelectAgrupado).arg(QString::fromUtf16(a.columnas));
+QString TextoAgrupado(const Agrupamientos::TClave& pClave, const QString& pStTabla) {
+    QString texto = QString::fromUtf16(kSelectAgrupado)
+                        .arg(pClave.ColumnaClave + QStringLiteral(", ") + pClave.ColumnaNombre);
     texto += rtl::UpperCase(pStTabla);
-    texto += QString::fromUtf16(a.tablas);
+    texto += pClave.Tablas;
     texto += QStringLiteral(" WHERE (A.COD_EMPR = B.COD_EMPR) AND ");
     texto += QStringLiteral("       (A.COD_CONC = B.COD_CONC) AND ");
-    for (const char16_t* union_ : a.uniones)
-        texto += QStringLiteral("       ") + QString::fromUtf16(union_) + QStringLiteral(" AND ");
+    for (const QString& union_ : pClave.Uniones)
+        texto += QStringLiteral("       ") + union_ + QStringLiteral(" AND ");
     texto += QStringLiteral("       (A.FEC_ACUM >= :FECINIC) AND ");
     texto += QStringLiteral("       (A.FEC_ACUM <= :FECFINA) ");
     return texto;
 }
 
-data::SClientDataSet* TDtmNmVosel::ConsultaAgrupamiento(int index) {
-    switch (index) {
-    case 0:
-        return &QryPreno;
-    case 1:
-        return &QryAgrCcos;
-    case 2:
-        return &QryAgrCarg;
-    case 3:
-        return &QryAgrNcar;
-    case 4:
-        return &QryAgrCrel;
-    default:
-        return nullptr;
-    }
-}
-
 void TDtmNmVosel::GenerarSQL(const QString& pStTabla) {
-    const int indice = UNmVosel::FrmNmVosel->RdgAgrupamiento->ItemIndex();
-    data::SClientDataSet* consulta = ConsultaAgrupamiento(indice);
-    if (!consulta)
+    const TPiezasAgrupamiento* agrupamiento =
+        Agrupamiento(UNmVosel::FrmNmVosel->RdgAgrupamiento->ItemIndex());
+    if (!agrupamiento)
         return;
-    consulta->Close();
-    if (indice == 0) {
+    data::SClientDataSet& consulta = agrupamiento->Consulta;
+    consulta.Close();
+    if (const auto& clave = agrupamiento->Definicion.Clave) {
+        consulta.SetCommandText(TextoAgrupado(*clave, pStTabla));
+    } else {
         // The lines replaced at once: the period parameters, still named by
         // the new text, keep their declaration.
-        consulta->SQL().SetText(TextoEstandar(pStTabla).join(QStringLiteral("\r\n")) +
-                                QStringLiteral("\r\n"));
-    } else {
-        consulta->SetCommandText(TextoAgrupado(indice, pStTabla));
+        consulta.SQL().SetText(TextoEstandar(pStTabla).join(QStringLiteral("\r\n")) +
+                               QStringLiteral("\r\n"));
     }
     for (const char16_t* nombre : {u"FECINIC", u"FECFINA"}) {
-        data::TParam& periodo = consulta->ParamByName(QString::fromUtf16(nombre));
+        data::TParam& periodo = consulta.ParamByName(QString::fromUtf16(nombre));
         periodo.SetDataType(data::FieldType::DateTime);
         periodo.SetKind(data::ParamType::Input);
     }

@@ -9,6 +9,7 @@
 #include "report/DNmVosel.h"
 #include "report/RNmVosel.h"
 #include "report/UFirma.h"
+#include "report/agrupamientos/Agrupamientos.h"
 #include "reportkit/PreviewWindow.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
@@ -148,9 +149,10 @@ TFrmNmVosel::TFrmNmVosel() {
     RdgAgrupamiento->setObjectName(QStringLiteral("RdgAgrupamiento"));
     RdgAgrupamiento->setTitle(QStringLiteral(" Agrupamiento del reporte "));
     RdgAgrupamiento->SetColumns(3);
-    RdgAgrupamiento->SetItems({QStringLiteral("Estándar"), QStringLiteral("Centro de Costos"),
-                               QStringLiteral("Cargo"), QStringLiteral("Nivel del Cargo"),
-                               QStringLiteral("Cargo Relacionado")});
+    QStringList agrupamientos;
+    for (const Agrupamientos::TAgrupamiento& a : Agrupamientos::Tabla())
+        agrupamientos << a.Item;
+    RdgAgrupamiento->SetItems(agrupamientos);
     RdgAgrupamiento->SetItemIndex(0);
     RdgAgrupamiento->setGeometry(8, 56, 641, 49);
 
@@ -284,7 +286,11 @@ void TFrmNmVosel::RdgAgrupamientoClick(vcl::TObject*) {
         ds->Close();
     if (CmbOrigen->currentIndex() >= 0)
         CmbOrigenClick(CmbOrigen);
-    const bool estandar = RdgAgrupamiento->ItemIndex() == 0;
+    // The signatures, the salary and the position belong to the standard
+    // grouping's template alone.
+    const Agrupamientos::TAgrupamiento* agrupamiento =
+        Agrupamientos::Agrupamiento(RdgAgrupamiento->ItemIndex());
+    const bool estandar = agrupamiento && !agrupamiento->Clave;
     for (QCheckBox* c : {ChkIncFirm, ChkIncSuel, ChkIncCarg})
         c->setEnabled(estandar);
     for (QCheckBox* c : {ChkIncFirm, ChkIncSuel, ChkIncCarg})
@@ -314,10 +320,9 @@ void TFrmNmVosel::InicializarSQL(bool pBoValidar) {
         gStTablaAcum = QString::fromUtf16(kTablas[origen]);
     DtmNmVosel->GenerarSQL(gStTablaAcum);
 
-    if (data::SClientDataSet* consulta =
-            DtmNmVosel->ConsultaAgrupamiento(RdgAgrupamiento->ItemIndex())) {
-        DtsFrm.SetDataSet(consulta);
-        DBQbe1->SetDataset(consulta);
+    if (const auto* agrupamiento = DtmNmVosel->Agrupamiento(RdgAgrupamiento->ItemIndex())) {
+        DtsFrm.SetDataSet(&agrupamiento->Consulta);
+        DBQbe1->SetDataset(&agrupamiento->Consulta);
     }
     DBQbe1->Inicializar(gBoUsuaAudi);
     DBQbe1->SetCodigoEmpresa(QString::number(vcl::Application().Tag()));
@@ -433,22 +438,6 @@ void LlenarMeses(DNmVosel::TArInMeses& pArInMeses, rtl::TDateTime pDtInicio,
 
 namespace {
 
-// What the report command uses for each grouping: the grouped data set's
-// index; the data set, the query and the template come from the data module.
-struct IndiceReporte {
-    const char16_t* nombre;
-    const char16_t* campos;
-    data::TIndexOptions opciones;
-};
-
-const IndiceReporte kIndices[] = {
-    {u"IndiceRpt", u"COD_EMPL;NRO_CONT;TIP_CONC;COD_CONC;FEC_ACUM", {}},
-    {u"IN_COD_CCOS", u"COD_CCOS;TIP_CONC;COD_CONC", data::ixCaseInsensitive},
-    {u"IN_COD_CARG", u"COD_CARG;TIP_CONC;COD_CONC", data::ixCaseInsensitive},
-    {u"IN_COD_NIVE", u"COD_NIVE;TIP_CONC;COD_CONC", data::ixCaseInsensitive},
-    {u"IN_COD_CARE", u"COD_CARE;TIP_CONC;COD_CONC", data::ixCaseInsensitive},
-};
-
 // The window's controls that start something on the data in use, disabled
 // while the amounts are grouped (the grouping lets pending messages through)
 // and enabled again afterwards, whatever happens. The commands of a preview
@@ -457,8 +446,8 @@ const IndiceReporte kIndices[] = {
 class ControlesEnEspera {
 public:
     ControlesEnEspera(TFrmNmVosel& form, DNmVosel::TDtmNmVosel& datos) {
-        for (int i = 0; Plantillas::TPlantilla* plantilla = datos.PlantillaAgrupamiento(i); ++i) {
-            reportkit::PreviewWindow* vista = plantilla->PreviewWindow();
+        for (int i = 0; const auto* agrupamiento = datos.Agrupamiento(i); ++i) {
+            reportkit::PreviewWindow* vista = agrupamiento->Plantilla.PreviewWindow();
             if (vista && vista->commandsEnabled()) {
                 vista->setCommandsEnabled(false);
                 vistas_.emplace_back(vista);
@@ -508,24 +497,27 @@ void TFrmNmVosel::BitBtnReporte(vcl::TObject*) {
     LeerPeriodo();
     LlenarMeses(DtmNmVosel->gArInMeses, gDtFecInic, gDtFecFina);
     const int indice = RdgAgrupamiento->ItemIndex();
-    if (indice < 0 || indice >= int(std::size(kIndices)))
+    const DNmVosel::TDtmNmVosel::TPiezasAgrupamiento* agrupamiento =
+        DtmNmVosel->Agrupamiento(indice);
+    if (!agrupamiento)
         return;
 
-    data::TClientDataSet& destino = *DtmNmVosel->DatosAgrupamiento(indice);
-    if (indice == 0 && !destino.Active())
+    // Only the standard grouping's data set waits for its first report to be
+    // created; the others are open from the data module's creation.
+    data::TClientDataSet& destino = agrupamiento->Datos;
+    if (!destino.Active())
         destino.CreateDataSet();
     destino.EmptyDataSet();
-    const IndiceReporte& i = kIndices[indice];
+    const Agrupamientos::TIndice& i = agrupamiento->Definicion.Indice;
     destino.IndexDefs().Clear();
-    destino.IndexDefs().Add({QString::fromUtf16(i.nombre), QString::fromUtf16(i.campos), i.opciones,
-                             QStringLiteral("TIP_CONC"), QString()});
-    destino.SetIndexName(QString::fromUtf16(i.nombre));
+    destino.IndexDefs().Add(
+        {i.Nombre, i.Campos, i.Opciones, QStringLiteral("TIP_CONC"), QString()});
+    destino.SetIndexName(i.Nombre);
 
     const ControlesEnEspera espera(*this, *DtmNmVosel);
-    DtmNmVosel->AgruparDatos(std::int16_t(indice), gStTablaAcum,
-                             *DtmNmVosel->ConsultaAgrupamiento(indice), destino);
+    DtmNmVosel->AgruparDatos(std::int16_t(indice), gStTablaAcum, agrupamiento->Consulta, destino);
     DtmNmVosel->frxDBDtsGnEmpre.SetDataSet(CdsGnEmpre.get());
-    Plantillas::TPlantilla& plantilla = *DtmNmVosel->PlantillaAgrupamiento(indice);
+    Plantillas::TPlantilla& plantilla = agrupamiento->Plantilla;
     plantilla.ShowReport();
     plantilla.PreviewWindow()->pdfOptions() = DtmNmVosel->frxPDFExport;
     plantilla.PreviewWindow()->xlsxOptions() = DtmNmVosel->frxXLSXExport1;

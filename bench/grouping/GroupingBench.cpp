@@ -6,8 +6,8 @@
 //    on the file, psql on the server) with the same parameter values: the
 //    reference;
 //  - the stages: the aggregate statement through the application server, the
-//    pivot into the month fields with the pension-fund lookups (the grouping
-//    less the aggregate statement), preparing the template, the PDF export;
+//    pivot into the month fields with the pension-fund lookups (a grouping
+//    less its own aggregate statement), preparing the template, the PDF export;
 //  - the whole report command (grouping, preparing, preview);
 // then the targets (pivot at most 1.5 s, whole command at most 1.5 times the
 // reference, peak resident memory at most 400 MiB), each "met" or "NOT met",
@@ -229,10 +229,33 @@ int main(int argc, char** argv) {
         dm.QryAgrRepor.Close();
         dm.QryAgrRepor.Open();
     });
-    const double grouping = best(n, [&] {
-        dm.CdsRptEstandar.EmptyDataSet();
-        dm.AgruparDatos(0, DNmVosel::gStTablaAcum, dm.QryPreno, dm.CdsRptEstandar);
-    });
+    // The pivot of a grouping is its time less its own aggregate statement's,
+    // timed by the statement's open: the aggregate's time varies more from
+    // run to run (its sort spills to temporary files) than the pivot takes.
+    QElapsedTimer openClock;
+    double groupingAggregate = 0;
+    const data::TDataSet::Event beforeOpen = dm.QryAgrRepor.BeforeOpen;
+    const data::TDataSet::Event afterOpen = dm.QryAgrRepor.AfterOpen;
+    dm.QryAgrRepor.BeforeOpen = [&](data::TDataSet& ds) {
+        if (beforeOpen)
+            beforeOpen(ds);
+        openClock.start();
+    };
+    dm.QryAgrRepor.AfterOpen = [&](data::TDataSet& ds) {
+        groupingAggregate = double(openClock.nsecsElapsed()) / 1e9;
+        if (afterOpen)
+            afterOpen(ds);
+    };
+    double pivot = std::numeric_limits<double>::max();
+    for (int i = 0; i < n; ++i) {
+        const double grouping = best(1, [&] {
+            dm.CdsRptEstandar.EmptyDataSet();
+            dm.AgruparDatos(0, DNmVosel::gStTablaAcum, dm.QryPreno, dm.CdsRptEstandar);
+        });
+        pivot = std::min(pivot, grouping - groupingAggregate);
+    }
+    dm.QryAgrRepor.BeforeOpen = beforeOpen;
+    dm.QryAgrRepor.AfterOpen = afterOpen;
     // The pages of the preview are held as well; these are a second set.
     reportkit::PreparedReport prepared;
     const double heapBeforePages = heapInUse();
@@ -243,7 +266,6 @@ int main(int argc, char** argv) {
         reportkit::exportPdf(prepared, dir.filePath(u"reporte.pdf"_s), dm.frxPDFExport);
     });
 
-    const double pivot = grouping - aggregate;
     std::printf("\nstandard grouping, company 1, 2024: %d aggregate rows, %d lines, %d pages\n",
                 aggregateRows, lines, prepared.pageCount());
     stage(postgres ? "bare aggregate statement (psql program)"

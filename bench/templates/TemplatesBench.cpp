@@ -153,9 +153,10 @@ void reportPeakMemory(benchmark::State& state, const reportkit::PreparedReport& 
 void BM_PrepareStandard(benchmark::State& state) {
     auto rows = standardRows(employees());
     auto company = companyRows();
-    auto link = CrearEnlaceEstandar(*rows);
+    const Agrupamientos::TAgrupamiento& estandar = *Agrupamientos::Agrupamiento(0);
+    auto link = CrearEnlace(estandar, rows.get());
     auto empresa = CrearEnlaceEmpresa(company.get());
-    TPlantillaEstandar plantilla(*link, *empresa);
+    TPlantillaEstandar plantilla(estandar, *link, *empresa);
     const TValoresPlantilla v = valores(0);
     plantilla.OnGetValue = [&](const QString& n, rtl::Variant& value) {
         frxRptAgrCcosGetValue(n, value, v);
@@ -170,10 +171,10 @@ void BM_PrepareStandard(benchmark::State& state) {
 void BM_PrepareGrouped(benchmark::State& state) {
     auto rows = groupedRows(50);
     auto company = companyRows();
-    const TClaveAgrupada& clave = ClaveAgrupada(TAgrupamiento::CentroCostos);
-    auto link = CrearEnlace(clave, *rows);
+    const Agrupamientos::TAgrupamiento& centroCostos = *Agrupamientos::Agrupamiento(1);
+    auto link = CrearEnlace(centroCostos, rows.get());
     auto empresa = CrearEnlaceEmpresa(company.get());
-    TPlantillaAgrupada plantilla(clave, *link, *empresa);
+    TPlantillaAgrupada plantilla(centroCostos, *link, *empresa);
     const TValoresPlantilla v = valores(1);
     plantilla.OnGetValue = [&](const QString& n, rtl::Variant& value) {
         frxRptAgrCcosGetValue(n, value, v);
@@ -187,9 +188,10 @@ void BM_PrepareGrouped(benchmark::State& state) {
 void BM_ExportStandardPdf(benchmark::State& state) {
     auto rows = standardRows(employees());
     auto company = companyRows();
-    auto link = CrearEnlaceEstandar(*rows);
+    const Agrupamientos::TAgrupamiento& estandar = *Agrupamientos::Agrupamiento(0);
+    auto link = CrearEnlace(estandar, rows.get());
     auto empresa = CrearEnlaceEmpresa(company.get());
-    TPlantillaEstandar plantilla(*link, *empresa);
+    TPlantillaEstandar plantilla(estandar, *link, *empresa);
     const TValoresPlantilla v = valores(0);
     plantilla.OnGetValue = [&](const QString& n, rtl::Variant& value) {
         frxRptAgrCcosGetValue(n, value, v);

@@ -2,6 +2,7 @@
 
 #include "report/templates/Marco.h"
 #include "reportkit/PreviewWindow.h"
+#include "rtl/Exceptions.h"
 #include "vcl/Events.h"
 
 #include <cmath>
@@ -35,6 +36,27 @@ void importeScript(TextObject& t) {
     t.displayFormat = reportkit::DisplayFormat::formatFloat(formatoScript);
 }
 
+// A cell that shows a field or a sum: thousands separator, two decimals.
+void importeCampo(TextObject& t) {
+    t.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
+}
+
+// The concept rows and the total and net lines: 3 mm high, 6 pt, the labels
+// in bold.
+constexpr double altoFila = 3;
+constexpr TFuente letraFila{.size = 6};
+constexpr TFuente rotuloFila{.size = 6, .bold = true};
+
+// The amount of a month column or of the total column (left edge `left`).
+TCaja cajaImporte(double left, double top) {
+    return {.left = left, .top = top, .width = AnchoColumna, .height = altoFila};
+}
+
+// The label of a type total or of the net line, under the concept column.
+TCaja cajaEtiqueta(double top) {
+    return {.left = 10.8, .top = top, .width = 28.2, .height = altoFila};
+}
+
 } // namespace
 
 std::unique_ptr<TDataSetLink> CrearEnlaceEmpresa(data::TDataSet* pCdsGnEmpre) {
@@ -45,10 +67,27 @@ std::unique_ptr<TDataSetLink> CrearEnlaceEmpresa(data::TDataSet* pCdsGnEmpre) {
                     QStringLiteral("NIT_EMPR"), QStringLiteral("PAI_EMPR")});
 }
 
-TPlantilla::TPlantilla(QString name, TDataSetLink& datos, TDataSetLink& empresa)
+std::unique_ptr<TDataSetLink> CrearEnlace(const Agrupamientos::TAgrupamiento& pAgrupamiento,
+                                          data::TDataSet* pDataSet) {
+    QStringList campos;
+    if (pAgrupamiento.CamposEnlace == Agrupamientos::TCamposEnlace::Lista) {
+        for (const Agrupamientos::TCampo& c : pAgrupamiento.Campos)
+            campos << c.Nombre;
+        for (int k = 1; k <= 12; ++k)
+            campos << CampoMes(k);
+    }
+    return std::make_unique<TDataSetLink>(pAgrupamiento.Enlace, pAgrupamiento.Alias, pDataSet,
+                                          std::move(campos));
+}
+
+TPlantilla::TPlantilla(const Agrupamientos::TAgrupamiento& agrupamiento, TDataSetLink& datos,
+                       TDataSetLink& empresa)
     : datos_(datos)
     , empresa_(empresa)
-    , name_(std::move(name)) {
+    , name_(agrupamiento.Plantilla) {
+    if (datos.Alias() != agrupamiento.Alias)
+        throw rtl::Exception(QStringLiteral("%1: el enlace de datos '%2' no es '%3'")
+                                 .arg(name_, datos.Alias(), agrupamiento.Alias));
     report_.title = QStringLiteral("Reporte Acumulado Mes Concepto");
     report_.page = PaginaPlantillas();
     // The headers and footers of a report without rows still print.
@@ -68,13 +107,13 @@ TPlantilla::~TPlantilla() = default;
 
 // Building -------------------------------------------------------------------
 
-TextObject& TPlantilla::Texto(Band& band, const QString& name, double left, double top,
-                              double width, double height, const QString& text, double size,
-                              bool bold) {
-    TextObject& t = band.addText(name, left, top, width, height, text);
+TextObject& TPlantilla::Texto(Band& band, const QString& name, const TCaja& caja,
+                              const QString& text, const TFuente& fuente) {
+    TextObject& t = band.addText(name, caja.left, caja.top, caja.width, caja.height, text);
     t.font.family = QString::fromUtf16(FuenteTextos);
-    t.font.size = size;
-    t.font.bold = bold;
+    t.font.size = fuente.size;
+    t.font.bold = fuente.bold;
+    t.font.italic = fuente.italic;
     return t;
 }
 
@@ -86,30 +125,42 @@ void TPlantilla::AgregarEncabezadoPagina(const TEncabezadoPagina& e) {
     Band& b = report_.addBand(BandKind::PageHeader, QStringLiteral("PageHeader1"));
     b.height = 27;
     b.canGrow = true;
-    auto texto = [&](const QString& name, const TCaja& c, const QString& text, double size,
-                     bool bold) -> TextObject& {
-        return Texto(b, name, c.left, c.top, c.width, c.height, text, size, bold);
+    auto texto = [&](const QString& name, const TCaja& c, const QString& text,
+                     const TFuente& fuente) -> TextObject& {
+        return Texto(b, name, c, text, fuente);
     };
+    // The n-th box (from 0) of a column of cells that starts with `primera`.
+    const auto debajo = [](const TCaja& primera, int n) {
+        TCaja c = primera;
+        c.top += n * c.height;
+        return c;
+    };
+    const TFuente letraEmpresa{.size = 10, .bold = true};
+    const TFuente letraTitulos{.size = 8, .bold = true};
+    const TFuente letraPagina{.size = 6, .bold = e.negritaPagina};
     reportkit::PictureObject& logo = b.addPicture(QStringLiteral("PicLogo"), e.logo.left,
                                                   e.logo.top, e.logo.width, e.logo.height);
     logo.dataField = empresa_.Alias() + QStringLiteral(".\"BMP_REPO\"");
     logo.center = true;
     const QString empresa = empresa_.Alias() + QStringLiteral(".\"NOM_EMPR\"");
-    texto(QStringLiteral("MmoEmpresa"), e.empresa, u'[' + empresa + u']', 10, true).canGrow = true;
+    texto(QStringLiteral("MmoEmpresa"), e.empresa, u'[' + empresa + u']', letraEmpresa).canGrow =
+        true;
     texto(QStringLiteral("MmoNit"), e.nit,
-          QStringLiteral("NIT: [") + empresa_.Alias() + QStringLiteral(".\"NIT_EMPR\"]"), 8, true);
-    for (TextObject* t : {&texto(QStringLiteral("MmoTitulo"), e.titulo, e.textoTitulo, 8, true),
-                          &texto(QStringLiteral("MmoDescripcion"), e.descripcion,
-                                 QStringLiteral("[gStDescripcion] - [gStTablaOrigen]"), 8, true),
-                          &texto(QStringLiteral("MmoPeriodo"), e.periodo,
-                                 QStringLiteral("Periodo: [gDtFecInic] - [gDtFecFina]"), 8, true)})
+          QStringLiteral("NIT: [") + empresa_.Alias() + QStringLiteral(".\"NIT_EMPR\"]"),
+          letraTitulos);
+    for (TextObject* t :
+         {&texto(QStringLiteral("MmoTitulo"), e.titulos, e.textoTitulo, letraTitulos),
+          &texto(QStringLiteral("MmoDescripcion"), debajo(e.titulos, 1),
+                 QStringLiteral("[gStDescripcion] - [gStTablaOrigen]"), letraTitulos),
+          &texto(QStringLiteral("MmoPeriodo"), debajo(e.titulos, 2),
+                 QStringLiteral("Periodo: [gDtFecInic] - [gDtFecFina]"), letraTitulos)})
         t->canGrow = true;
     for (TextObject* t : {&texto(QStringLiteral("MmoPagina"), e.pagina,
-                                 QStringLiteral("Página: [Page#]"), 6, e.negritaPagina),
-                          &texto(QStringLiteral("MmoFecha"), e.fecha,
-                                 QStringLiteral("Fecha: [Date]"), 6, e.negritaPagina),
-                          &texto(QStringLiteral("MmoHora"), e.hora, QStringLiteral("Hora: [Time]"),
-                                 6, e.negritaPagina)})
+                                 QStringLiteral("Página: [Page#]"), letraPagina),
+                          &texto(QStringLiteral("MmoFecha"), debajo(e.pagina, 1),
+                                 QStringLiteral("Fecha: [Date]"), letraPagina),
+                          &texto(QStringLiteral("MmoHora"), debajo(e.pagina, 2),
+                                 QStringLiteral("Hora: [Time]"), letraPagina)})
         t->vAlign = e.negritaPagina ? VAlign::Center : VAlign::Top;
 }
 
@@ -124,7 +175,9 @@ TextObject& TPlantilla::Importe(TextObject& t) {
 void TPlantilla::AgregarEncabezados(Band& band, const TMedidas& m) {
     const auto encabezado = [&](const QString& name, double left, double height,
                                 const QString& text) {
-        TextObject& t = Texto(band, name, left, m.topMeses, AnchoColumna, height, text, 6, true);
+        TextObject& t = Texto(
+            band, name, {.left = left, .top = m.topMeses, .width = AnchoColumna, .height = height},
+            text, rotuloFila);
         t.hAlign = HAlign::Center;
         t.vAlign = VAlign::Center;
         t.canGrow = true;
@@ -143,31 +196,35 @@ void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Ba
     Band& tipo = report_.addBand(BandKind::GroupHeader, QStringLiteral("GroupHeader2"));
     tipo.height = 4;
     tipo.condition = Ref(QStringLiteral("TIP_CONC"));
-    tipo_ = &Texto(tipo, QStringLiteral("MmoTipo"), 0, 0, m.anchoTipo, 4, QString(), 8, true);
+    tipo_ = &Texto(tipo, QStringLiteral("MmoTipo"), {.width = m.anchoTipo, .height = 4}, QString(),
+                   {.size = 8, .bold = true});
     tipo_->allowExpressions = false;
     tipo.beforePrint = [this](Band&, bool&) {
         GroupHeader2OnBeforePrint();
     };
 
     Band& fila = report_.addBand(BandKind::MasterData, QStringLiteral("MasterData1"));
-    fila.height = 3;
+    fila.height = altoFila;
     fila.canGrow = true;
     fila.dataSource = datos_.Alias();
-    fondo_ = &Texto(fila, QStringLiteral("MmoFondo"), 0, 0, ancho, 3, QString(), 6);
+    fondo_ = &Texto(fila, QStringLiteral("MmoFondo"), {.width = ancho, .height = altoFila},
+                    QString(), letraFila);
     fondo_->stretchToBand = true;
     conceptos(fila);
     QString suma;
     for (int k = 1; k <= 12; ++k) {
         const QString campo = QLatin1Char('<') + Ref(CampoMes(k)) + u'>';
         suma += (k > 1 ? QStringLiteral(" + ") : QString()) + campo;
-        TextObject& t = Importe(Texto(fila, QStringLiteral("MmoValMes%1").arg(k), ColumnaMes(k), 0,
-                                      AnchoColumna, 3, Celda(CampoMes(k)), 6));
-        t.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
+        TextObject& t =
+            Importe(Texto(fila, QStringLiteral("MmoValMes%1").arg(k), cajaImporte(ColumnaMes(k), 0),
+                          Celda(CampoMes(k)), letraFila));
+        importeCampo(t);
         t.stretchToBand = true;
     }
-    TextObject& totalFila = Importe(Texto(fila, QStringLiteral("MmoValTotal"), ColumnaTotal, 0,
-                                          AnchoColumna, 3, QLatin1Char('[') + suma + u']', 6));
-    totalFila.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
+    TextObject& totalFila =
+        Importe(Texto(fila, QStringLiteral("MmoValTotal"), cajaImporte(ColumnaTotal, 0),
+                      QLatin1Char('[') + suma + u']', letraFila));
+    importeCampo(totalFila);
     totalFila.stretchToBand = true;
     fila.beforePrint = [this](Band&, bool&) {
         SombrearFila();
@@ -175,40 +232,41 @@ void TPlantilla::AgregarSecciones(const TMedidas& m, const std::function<void(Ba
     };
 
     Band& pieTipo = report_.addBand(BandKind::GroupFooter, QStringLiteral("GroupFooter1"));
-    pieTipo.height = 3;
+    pieTipo.height = altoFila;
     pieTipo.canGrow = true;
     tipo.footer = &pieTipo;
     pieTipo.addLine(QStringLiteral("LinTipo"), 0, 0, ancho, 0);
     totalTipoEtiqueta_ =
-        &Texto(pieTipo, QStringLiteral("MmoEtiTotTipo"), 10.8, 0, 28.2, 3, QString(), 6, true);
+        &Texto(pieTipo, QStringLiteral("MmoEtiTotTipo"), cajaEtiqueta(0), QString(), rotuloFila);
     totalTipoEtiqueta_->hAlign = HAlign::Center;
     totalTipoEtiqueta_->allowExpressions = false;
-    for (int k = 1; k <= 12; ++k) {
-        TextObject& t = Importe(
-            Texto(pieTipo, QStringLiteral("MmoSumMes%1").arg(k), ColumnaMes(k), 0, AnchoColumna, 3,
-                  QStringLiteral("[SUM(<%1>,MasterData1)]").arg(Ref(CampoMes(k))), 6));
-        t.displayFormat = reportkit::DisplayFormat::format(QStringLiteral("%2.2n"));
-    }
-    importeScript(Importe(Texto(pieTipo, QStringLiteral("MmoTotMes"), ColumnaTotal, 0, AnchoColumna,
-                                3, QStringLiteral("[gDoTotMes]"), 6)));
+    for (int k = 1; k <= 12; ++k)
+        importeCampo(Importe(
+            Texto(pieTipo, QStringLiteral("MmoSumMes%1").arg(k), cajaImporte(ColumnaMes(k), 0),
+                  QStringLiteral("[SUM(<%1>,MasterData1)]").arg(Ref(CampoMes(k))), letraFila)));
+    importeScript(Importe(Texto(pieTipo, QStringLiteral("MmoTotMes"), cajaImporte(ColumnaTotal, 0),
+                                QStringLiteral("[gDoTotMes]"), letraFila)));
     pieTipo.beforePrint = [this](Band&, bool&) {
         GroupFooter1OnBeforePrint();
     };
 
+    // The net line 3 mm down the key footer, under a thick rule.
+    const double topNeto = 3;
     Band& pieClave = report_.addBand(BandKind::GroupFooter, QStringLiteral("GroupFooter2"));
     pieClave.height = 7;
     if (clave)
         clave->footer = &pieClave;
     pieClave.addLine(QStringLiteral("LinNeto"), 0, 2, ancho, 0).penWidth = LineaGruesa;
-    TextObject& neto = Texto(pieClave, QStringLiteral("MmoNeto"), 10.8, 3, 28.2, 3,
-                             QStringLiteral("NETO A PAGAR"), 6, true);
-    neto.hAlign = HAlign::Center;
+    Texto(pieClave, QStringLiteral("MmoNeto"), cajaEtiqueta(topNeto),
+          QStringLiteral("NETO A PAGAR"), rotuloFila)
+        .hAlign = HAlign::Center;
     for (std::size_t k = 0; k < 12; ++k)
         importeScript(Importe(Texto(pieClave, QStringLiteral("MmoNetMes%1").arg(k + 1),
-                                    ColumnaMes(int(k) + 1), 3, AnchoColumna, 3,
-                                    u'[' + variableNeto(k) + u']', 6)));
-    importeScript(Importe(Texto(pieClave, QStringLiteral("MmoNetMes"), ColumnaTotal, 3,
-                                AnchoColumna, 3, QStringLiteral("[gDoNetMes]"), 6)));
+                                    cajaImporte(ColumnaMes(int(k) + 1), topNeto),
+                                    u'[' + variableNeto(k) + u']', letraFila)));
+    importeScript(
+        Importe(Texto(pieClave, QStringLiteral("MmoNetMes"), cajaImporte(ColumnaTotal, topNeto),
+                      QStringLiteral("[gDoNetMes]"), letraFila)));
     pieClave.beforePrint = [this](Band&, bool&) {
         GroupFooter2OnBeforePrint();
     };

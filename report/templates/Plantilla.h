@@ -5,6 +5,7 @@
 // share are built here, and so are the steps of their script that are the
 // same in both: the type sections, the concept rows and the net line.
 
+#include "report/agrupamientos/Agrupamientos.h"
 #include "report/templates/DataSetLink.h"
 #include "reportkit/Report.h"
 #include "rtl/Variant.h"
@@ -37,10 +38,28 @@ struct TEstadoScript {
     double gDoTotEgre = 0.0;
 };
 
+/// A box in a band, millimetres from the band's left edge and top.
+struct TCaja {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+/// The font of a text cell, in the family of every text (FuenteTextos):
+/// its size in points.
+struct TFuente {
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
 /// The company's data-set link frxDBDtsGnEmpre, alias QryEmpre, over the
 /// parameter form's company data set (not owned; null until it is bound):
 /// COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR and PAI_EMPR.
 std::unique_ptr<TDataSetLink> CrearEnlaceEmpresa(data::TDataSet* pCdsGnEmpre);
+
+/// The data-set link of a grouping's template over its grouped data set (not
+/// owned; null until it is bound): the link's name and alias, and the
+/// grouping's fields and the month fields when it lists them.
+std::unique_ptr<TDataSetLink> CrearEnlace(const Agrupamientos::TAgrupamiento& pAgrupamiento,
+                                          data::TDataSet* pDataSet);
 
 class TPlantilla {
 public:
@@ -83,21 +102,22 @@ public:
         double altoMes;   // height of a month heading cell
     };
 
-    /// A box in a band, millimetres.
-    struct TCaja {
-        double left, top, width, height;
-    };
-    /// Where the page header's cells go.
+    /// Where the page header's cells go. Title, description and period
+    /// stand one under the other from the box `titulos` (each as high as
+    /// it), and so do page, date and time from the box `pagina`.
     struct TEncabezadoPagina {
-        TCaja logo, empresa, nit, titulo, descripcion, periodo, pagina, fecha, hora;
+        TCaja logo, empresa, nit, titulos, pagina;
         QString textoTitulo;
-        bool negritaPagina; // page, date and time in bold and vertically centred
+        bool negritaPagina = false; // page, date and time in bold and vertically centred
     };
 
 protected:
-    /// `datos` is the link of the rows the template walks, `empresa` the
-    /// company's (alias QryEmpre); neither is owned.
-    TPlantilla(QString name, TDataSetLink& datos, TDataSetLink& empresa);
+    /// The template of `agrupamiento`, named as it says. `datos` is the link
+    /// of the rows the template walks, which must carry the grouping's alias
+    /// (else rtl::Exception), `empresa` the company's (alias QryEmpre);
+    /// neither is owned.
+    TPlantilla(const Agrupamientos::TAgrupamiento& agrupamiento, TDataSetLink& datos,
+               TDataSetLink& empresa);
 
     // Building ---------------------------------------------------------------
     /// The page header PageHeader1 (27 mm). The company's name and the title,
@@ -105,9 +125,14 @@ protected:
     /// below a grown one over it, so a long description never prints over the
     /// period.
     void AgregarEncabezadoPagina(const TEncabezadoPagina& e);
-    reportkit::TextObject& Texto(reportkit::Band& band, const QString& name, double left,
-                                 double top, double width, double height, const QString& text,
-                                 double size, bool bold = false);
+    /// A text cell of `band` in the box and the font given.
+    reportkit::TextObject& Texto(reportkit::Band& band, const QString& name, const TCaja& caja,
+                                 const QString& text, const TFuente& fuente);
+    /// A cell of the page footer's one line: 4 mm high at the band's top.
+    static TCaja CajaPie(double left, double width) {
+        return {.left = left, .width = width, .height = 4};
+    }
+    static constexpr TFuente LetraPie{.size = 8};
     /// The expression of a field of the template's data: Alias."FIELD".
     QString Ref(const QString& field) const;
     /// The bracketed field, as a cell shows it: [Alias."FIELD"].

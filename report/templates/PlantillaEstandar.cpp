@@ -17,7 +17,23 @@ using reportkit::VAlign;
 namespace {
 
 // Type title 39 mm wide; month headings 17 x 6 mm, 13 mm down the employee header.
-const TPlantilla::TMedidas medidas{39, 13, 6};
+const TPlantilla::TMedidas medidas{.anchoTipo = 39, .topMeses = 13, .altoMes = 6};
+
+const TPlantilla::TEncabezadoPagina encabezado{
+    .logo = {.left = 0, .top = 0, .width = 39, .height = 25},
+    .empresa = {.left = 39, .top = 3, .width = 187, .height = 5},
+    .nit = {.left = 124.1, .top = 8, .width = 51, .height = 4},
+    .titulos = {.left = 39, .top = 12, .width = 136, .height = 4},
+    .pagina = {.left = 226.1, .top = 8, .width = 34, .height = 4},
+    .textoTitulo = QStringLiteral("NÓMINA - Reporte Acumulado"),
+    .negritaPagina = true,
+};
+
+// The employee block: lines of 4 mm, 8 pt.
+constexpr double altoLinea = 4;
+constexpr TFuente letraBloque{.size = 8};
+// The summary's labels and amounts, 8 pt bold.
+constexpr TFuente letraResumen{.size = 8, .bold = true};
 
 const QString fechaCorta = QStringLiteral("dd/mm/yyyy");
 
@@ -31,51 +47,22 @@ QString negrita(const QString& caption) {
 
 } // namespace
 
-std::unique_ptr<TDataSetLink> CrearEnlaceEstandar(data::TDataSet& pCdsRptEstandar) {
-    QStringList campos{
-        QStringLiteral("COD_EMPL"), QStringLiteral("NRO_CONT"), QStringLiteral("COD_CONC"),
-        QStringLiteral("NOM_CONC"), QStringLiteral("FEC_ACUM"), QStringLiteral("TIP_CONC"),
-        QStringLiteral("NOM_EMPL"), QStringLiteral("APE_EMPL"), QStringLiteral("COD_CARG"),
-        QStringLiteral("NOM_CARG"), QStringLiteral("COD_CCOS"), QStringLiteral("NOM_CCOS"),
-        QStringLiteral("IND_ACTI"), QStringLiteral("FEC_INGR"), QStringLiteral("FEC_CONT"),
-        QStringLiteral("FEC_DEJA"), QStringLiteral("SUE_BASI"), QStringLiteral("NOM_ENTI")};
-    for (int k = 1; k <= 12; ++k)
-        campos << CampoMes(k);
-    return std::make_unique<TDataSetLink>(QStringLiteral("frxDBDtsEstandar"),
-                                          QStringLiteral("CdsReporte"), &pCdsRptEstandar,
-                                          std::move(campos));
-}
-
 QString TPlantillaEstandar::MensajeFirmasIlegibles() {
     return QStringLiteral("No se pudieron incluir las firmas: ");
 }
 
-TPlantillaEstandar::TPlantillaEstandar(TDataSetLink& datos, TDataSetLink& empresa)
-    : TPlantilla(QStringLiteral("frxRptEstandar"), datos, empresa) {
-    if (datos.Alias() != u"CdsReporte")
-        throw rtl::Exception(
-            QStringLiteral("frxRptEstandar: el enlace de datos '%1' no es 'CdsReporte'")
-                .arg(datos.Alias()));
-    TEncabezadoPagina e;
-    e.logo = {0, 0, 39, 25};
-    e.empresa = {39, 3, 187, 5};
-    e.nit = {124.1, 8, 51, 4};
-    e.titulo = {39, 12, 136, 4};
-    e.textoTitulo = QStringLiteral("NÓMINA - Reporte Acumulado");
-    e.descripcion = {39, 16, 136, 4};
-    e.periodo = {39, 20, 136, 4};
-    e.pagina = {226.1, 8, 34, 4};
-    e.fecha = {226.1, 12, 34, 4};
-    e.hora = {226.1, 16, 34, 4};
-    e.negritaPagina = true;
-    AgregarEncabezadoPagina(e);
+TPlantillaEstandar::TPlantillaEstandar(const Agrupamientos::TAgrupamiento& agrupamiento,
+                                       TDataSetLink& datos, TDataSetLink& empresa)
+    : TPlantilla(agrupamiento, datos, empresa) {
+    AgregarEncabezadoPagina(encabezado);
     AgregarEncabezadoEmpleado();
     AgregarSecciones(medidas, [this](Band& fila) {
-        TextObject& codigo = Texto(fila, QStringLiteral("MmoCodConc"), 0, 0, 7, 3,
-                                   Celda(QStringLiteral("COD_CONC")), 6);
+        TextObject& codigo = Texto(fila, QStringLiteral("MmoCodConc"), {.width = 7, .height = 3},
+                                   Celda(QStringLiteral("COD_CONC")), {.size = 6});
         codigo.wordWrap = false;
         codigo.shrinkToFit = true;
-        Texto(fila, QStringLiteral("MmoNomConc"), 7, 0, 32, 3, Celda(QStringLiteral("NOM_CONC")), 6)
+        Texto(fila, QStringLiteral("MmoNomConc"), {.left = 7, .width = 32, .height = 3},
+              Celda(QStringLiteral("NOM_CONC")), {.size = 6})
             .canGrow = true;
     });
     AgregarResumen();
@@ -103,7 +90,10 @@ void TPlantillaEstandar::AgregarEncabezadoEmpleado() {
     enum class Ajuste { Envuelve, UnaLinea };
     auto linea = [&](const QString& name, int row, double left, double width, const QString& text,
                      Ajuste ajuste) -> TextObject& {
-        TextObject& t = Texto(b, name, left, 4.0 * (row - 1), width, 4, text, 8);
+        TextObject& t =
+            Texto(b, name,
+                  {.left = left, .top = altoLinea * (row - 1), .width = width, .height = altoLinea},
+                  text, letraBloque);
         t.htmlTags = true;
         t.canGrow = true;
         t.row = row;
@@ -175,11 +165,13 @@ void TPlantillaEstandar::AgregarResumen() {
     int n = 0;
     for (const auto& l : lineas) {
         ++n;
-        Texto(b, QStringLiteral("MmoTotGen%1").arg(n), 3.2, l.top, 58.2, 4.2,
-              QString::fromUtf16(l.etiqueta), 8, true)
+        Texto(b, QStringLiteral("MmoTotGen%1").arg(n),
+              {.left = 3.2, .top = l.top, .width = 58.2, .height = 4.2},
+              QString::fromUtf16(l.etiqueta), letraResumen)
             .allowExpressions = false;
-        TextObject& v = Texto(b, QStringLiteral("MmoValGen%1").arg(n), 68.8, l.top, 30.7, 4.2,
-                              QString::fromUtf16(l.valor), 8, true);
+        TextObject& v = Texto(b, QStringLiteral("MmoValGen%1").arg(n),
+                              {.left = 68.8, .top = l.top, .width = 30.7, .height = 4.2},
+                              QString::fromUtf16(l.valor), letraResumen);
         v.hAlign = HAlign::Right;
         v.wordWrap = false;
         v.shrinkToFit = true;
@@ -206,14 +198,15 @@ void TPlantillaEstandar::AgregarResumen() {
 void TPlantillaEstandar::AgregarPiePagina() {
     Band& b = report_.addBand(BandKind::PageFooter, QStringLiteral("PageFooter1"));
     b.height = 4;
-    Texto(b, QStringLiteral("MmoPrograma"), 10.8, 0, 45.2, 4,
-          QStringLiteral("QueltA: [gStNomProg]"), 8)
+    Texto(b, QStringLiteral("MmoPrograma"), CajaPie(10.8, 45.2),
+          QStringLiteral("QueltA: [gStNomProg]"), LetraPie)
         .hAlign = HAlign::Right;
-    Texto(b, QStringLiteral("MmoUsuario"), 73.1, 0, 51, 4, QStringLiteral("Usuario: [gStCodUsua]"),
-          8);
-    Texto(b, QStringLiteral("MmoQuelta"), 141.1, 0, 51, 4, QStringLiteral("Quelta by Tirena"), 8);
-    Texto(b, QStringLiteral("MmoMarca"), 192.1, 0, 34, 4, QStringLiteral("Brisvane"), 8)
-        .font.italic = true;
+    Texto(b, QStringLiteral("MmoUsuario"), CajaPie(73.1, 51),
+          QStringLiteral("Usuario: [gStCodUsua]"), LetraPie);
+    Texto(b, QStringLiteral("MmoQuelta"), CajaPie(141.1, 51), QStringLiteral("Quelta by Tirena"),
+          LetraPie);
+    Texto(b, QStringLiteral("MmoMarca"), CajaPie(192.1, 34), QStringLiteral("Brisvane"),
+          {.size = 8, .italic = true});
 }
 
 rtl::Variant TPlantillaEstandar::ClaveGrupo() const {

@@ -14,15 +14,13 @@ class RichTextObject;
 
 namespace Plantillas {
 
-/// The standard template's data-set link frxDBDtsEstandar: alias CdsReporte
-/// over CdsRptEstandar (not owned), with the data set's fields by name.
-std::unique_ptr<TDataSetLink> CrearEnlaceEstandar(data::TDataSet& pCdsRptEstandar);
-
 class TPlantillaEstandar : public TPlantilla {
 public:
-    /// `datos` must carry the alias CdsReporte, `empresa` QryEmpre; neither
-    /// link is owned.
-    TPlantillaEstandar(TDataSetLink& datos, TDataSetLink& empresa);
+    /// The template of the standard grouping `agrupamiento` (by employee and
+    /// contract), which must outlive it. `datos` must carry its alias,
+    /// `empresa` QryEmpre; neither link is owned.
+    TPlantillaEstandar(const Agrupamientos::TAgrupamiento& agrupamiento, TDataSetLink& datos,
+                       TDataSetLink& empresa);
 
     /// Shown in bold in the place of the signatures when the signature file
     /// cannot be read or is no valid RTF, followed by the reason.

@@ -1,55 +1,55 @@
 #include "report/templates/PlantillasReporte.h"
 
+#include "report/templates/PlantillaAgrupada.h"
+#include "report/templates/PlantillaEstandar.h"
+
+#include <stdexcept>
+
 namespace Plantillas {
 
-namespace {
-
-std::unique_ptr<TPlantillaAgrupada> agrupada(TAgrupamiento agrupamiento,
-                                             std::unique_ptr<TDataSetLink>& link,
-                                             data::TDataSet& dataSet, TDataSetLink& empresa,
-                                             const TGetValueEvent& onGetValue) {
-    const TClaveAgrupada& clave = ClaveAgrupada(agrupamiento);
-    link = CrearEnlace(clave, dataSet);
-    auto plantilla = std::make_unique<TPlantillaAgrupada>(clave, *link, empresa);
-    plantilla->OnGetValue = onGetValue;
-    return plantilla;
-}
-
-} // namespace
-
-TPlantillasReporte::TPlantillasReporte(data::TDataSet& CdsRptEstandar, data::TDataSet& CdsAgrCcos,
-                                       data::TDataSet& CdsAgrCarg, data::TDataSet& CdsAgrNcar,
-                                       data::TDataSet& CdsAgrCrel, data::TDataSet* CdsGnEmpre,
+TPlantillasReporte::TPlantillasReporte(const TDatosAgrupamiento& datos, data::TDataSet* CdsGnEmpre,
                                        const TGetValueEvent& OnGetValue)
-    : frxDBDtsEstandar(CrearEnlaceEstandar(CdsRptEstandar))
-    , frxDBDtsGnEmpre(CrearEnlaceEmpresa(CdsGnEmpre)) {
-    frxRptEstandar = std::make_unique<TPlantillaEstandar>(*frxDBDtsEstandar, *frxDBDtsGnEmpre);
-    frxRptEstandar->OnGetValue = OnGetValue;
-    frxRptAgrCcos = agrupada(TAgrupamiento::CentroCostos, frxDBDtsAgrCcos, CdsAgrCcos,
-                             *frxDBDtsGnEmpre, OnGetValue);
-    frxRptAgrCarg =
-        agrupada(TAgrupamiento::Cargo, frxDBDtsAgrCarg, CdsAgrCarg, *frxDBDtsGnEmpre, OnGetValue);
-    frxRptAgrNcar = agrupada(TAgrupamiento::NivelCargo, frxDBDtsAgrNcar, CdsAgrNcar,
-                             *frxDBDtsGnEmpre, OnGetValue);
-    frxRptAgrCrel = agrupada(TAgrupamiento::CargoRelacionado, frxDBDtsAgrCrel, CdsAgrCrel,
-                             *frxDBDtsGnEmpre, OnGetValue);
+    : frxDBDtsGnEmpre(CrearEnlaceEmpresa(CdsGnEmpre)) {
+    for (const Agrupamientos::TAgrupamiento& a : Agrupamientos::Tabla()) {
+        TEntrada e;
+        e.enlace = CrearEnlace(a, &datos(a));
+        if (a.Clave)
+            e.plantilla = std::make_unique<TPlantillaAgrupada>(a, *e.enlace, *frxDBDtsGnEmpre);
+        else
+            e.plantilla = std::make_unique<TPlantillaEstandar>(a, *e.enlace, *frxDBDtsGnEmpre);
+        e.plantilla->OnGetValue = OnGetValue;
+        entradas_.push_back(std::move(e));
+    }
 }
+
+TPlantillasReporte::~TPlantillasReporte() = default;
 
 TPlantilla* TPlantillasReporte::Plantilla(int pSmRptAgr) {
-    switch (pSmRptAgr) {
-    case 0:
-        return frxRptEstandar.get();
-    case 1:
-        return frxRptAgrCcos.get();
-    case 2:
-        return frxRptAgrCarg.get();
-    case 3:
-        return frxRptAgrNcar.get();
-    case 4:
-        return frxRptAgrCrel.get();
-    default:
+    if (pSmRptAgr < 0 || pSmRptAgr >= int(entradas_.size()))
         return nullptr;
+    return entradas_[std::size_t(pSmRptAgr)].plantilla.get();
+}
+
+TDataSetLink* TPlantillasReporte::Enlace(int pSmRptAgr) {
+    if (pSmRptAgr < 0 || pSmRptAgr >= int(entradas_.size()))
+        return nullptr;
+    return entradas_[std::size_t(pSmRptAgr)].enlace.get();
+}
+
+TPlantilla& TPlantillasReporte::plantillaLlamada(const QString& nombre) {
+    for (const TEntrada& e : entradas_) {
+        if (e.plantilla->Name() == nombre)
+            return *e.plantilla;
     }
+    throw std::logic_error("no template " + nombre.toStdString());
+}
+
+TDataSetLink& TPlantillasReporte::Enlace(const QString& nombre) {
+    for (const TEntrada& e : entradas_) {
+        if (e.enlace->Name() == nombre)
+            return *e.enlace;
+    }
+    throw std::logic_error("no data-set link " + nombre.toStdString());
 }
 
 } // namespace Plantillas

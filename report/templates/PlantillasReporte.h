@@ -1,42 +1,55 @@
 #pragma once
-// The data module's five print templates and six data-set links in one
-// object: the templates by grouping index, each linked to its client data
-// set and to the company data set, all asking one get-value handler.
+// The data module's print templates and their data-set links in one object:
+// one template and one link per grouping of the grouping table, each link
+// over the grouping's data set, every template linked to the company data
+// set too and asking one get-value handler.
 
-#include "report/templates/PlantillaAgrupada.h"
-#include "report/templates/PlantillaEstandar.h"
+#include "report/agrupamientos/Agrupamientos.h"
+#include "report/templates/Plantilla.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Plantillas {
 
 class TPlantillasReporte {
 public:
-    /// The client data sets are not owned and must outlive this object. The
-    /// company data set belongs to the parameter form, which is made after
-    /// the data module: it may be null here and bound later through
-    /// frxDBDtsGnEmpre->SetDataSet.
-    TPlantillasReporte(data::TDataSet& CdsRptEstandar, data::TDataSet& CdsAgrCcos,
-                       data::TDataSet& CdsAgrCarg, data::TDataSet& CdsAgrNcar,
-                       data::TDataSet& CdsAgrCrel, data::TDataSet* CdsGnEmpre,
+    /// The grouped data set of a grouping.
+    using TDatosAgrupamiento = std::function<data::TDataSet&(const Agrupamientos::TAgrupamiento&)>;
+
+    /// `datos` gives each grouping's data set, which is not owned and must
+    /// outlive this object. The company data set belongs to the parameter
+    /// form, which is made after the data module: it may be null here and
+    /// bound later through frxDBDtsGnEmpre->SetDataSet.
+    TPlantillasReporte(const TDatosAgrupamiento& datos, data::TDataSet* CdsGnEmpre,
                        const TGetValueEvent& OnGetValue);
+    ~TPlantillasReporte();
 
     /// The template of a grouping index (0 "Estándar" to 4 "Cargo
     /// Relacionado"); nullptr for any other index.
     TPlantilla* Plantilla(int pSmRptAgr);
+    /// The data-set link of a grouping index; nullptr for any other index.
+    TDataSetLink* Enlace(int pSmRptAgr);
 
-    std::unique_ptr<TDataSetLink> frxDBDtsEstandar;
-    std::unique_ptr<TDataSetLink> frxDBDtsAgrCcos;
-    std::unique_ptr<TDataSetLink> frxDBDtsAgrCarg;
-    std::unique_ptr<TDataSetLink> frxDBDtsAgrNcar;
-    std::unique_ptr<TDataSetLink> frxDBDtsAgrCrel;
+    /// The template named `nombre` ("frxRptAgrCcos"), of type T; a name no
+    /// grouping gives or a template of another type is a programming error.
+    template <class T> T& Plantilla(const QString& nombre) {
+        return dynamic_cast<T&>(plantillaLlamada(nombre));
+    }
+    /// The data-set link named `nombre` ("frxDBDtsAgrCcos"), likewise.
+    TDataSetLink& Enlace(const QString& nombre);
+
     std::unique_ptr<TDataSetLink> frxDBDtsGnEmpre;
 
-    std::unique_ptr<TPlantillaEstandar> frxRptEstandar;
-    std::unique_ptr<TPlantillaAgrupada> frxRptAgrCcos;
-    std::unique_ptr<TPlantillaAgrupada> frxRptAgrCarg;
-    std::unique_ptr<TPlantillaAgrupada> frxRptAgrNcar;
-    std::unique_ptr<TPlantillaAgrupada> frxRptAgrCrel;
+private:
+    TPlantilla& plantillaLlamada(const QString& nombre);
+
+    struct TEntrada {
+        std::unique_ptr<TDataSetLink> enlace;
+        std::unique_ptr<TPlantilla> plantilla;
+    };
+    std::vector<TEntrada> entradas_; // by grouping index
 };
 
 } // namespace Plantillas

@@ -1,10 +1,9 @@
 #include "report/templates/VariablesPlantilla.h"
 
+#include "report/agrupamientos/Agrupamientos.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "shared/UGnLibre.h"
-
-#include <array>
 
 namespace Plantillas {
 
@@ -35,19 +34,6 @@ int columnaMes(const QString& name) {
     return ok && k >= 1 && k <= 12 && QString::number(k) == digits ? k : 0;
 }
 
-QString descripcion(int agrupamiento) {
-    static const std::array<const char16_t*, 5> textos = {
-        u"Reporte Agrupamiento Estándar",
-        u"Reporte Agrupado por Centro de Costos",
-        u"Reporte Agrupado por Cargo",
-        u"Reporte Agrupado por Niveles de Cargo",
-        u"Reporte Agrupado por Cargos Relacionados",
-    };
-    if (agrupamiento < 0 || agrupamiento >= int(textos.size()))
-        return QString();
-    return QString::fromUtf16(textos[std::size_t(agrupamiento)]);
-}
-
 } // namespace
 
 void frxRptAgrCcosGetValue(const QString& VarName, rtl::Variant& Value,
@@ -55,9 +41,9 @@ void frxRptAgrCcosGetValue(const QString& VarName, rtl::Variant& Value,
     if (const int k = columnaMes(VarName)) {
         Value = rtl::Variant(encabezadoMes(pValores.gDtFecInic, k));
     } else if (VarName == u"gStDescripcion") {
-        const QString texto = descripcion(pValores.RdgAgrupamiento);
-        if (!texto.isNull())
-            Value = rtl::Variant(texto);
+        if (const Agrupamientos::TAgrupamiento* a =
+                Agrupamientos::Agrupamiento(pValores.RdgAgrupamiento))
+            Value = rtl::Variant(a->Descripcion);
     } else if (VarName == u"gStTablaOrigen") {
         Value = rtl::Variant(pValores.CmbOrigen);
     } else if (VarName == u"gDtFecInic") {

@@ -109,6 +109,7 @@ TEST_F(FilterTest, RefusesATextItCannotReadAndSwitchesItselfOff) {
     ds.SetFilter(QStringLiteral("NOPE = 1"));
     try {
         ds.SetFiltered(true);
+        FAIL() << "a filter naming a field the data set lacks was accepted";
     } catch (const rtl::Exception& e) {
         EXPECT_EQ(e.message(), QStringLiteral("CdsRptEstandar: Field 'NOPE' not found"));
     }

@@ -7,14 +7,15 @@
 // every line of amounts in thirteen sheet columns.
 // One host run per grouping and source, each a test case of its own.
 #include "DemoGroupings.h"
+#include "ProgramRun.h"
 #include "XlsxReadBack.h"
 #include "appserver/Sqlite.h"
 #include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
+#include "tools/host/ExitStatus.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -49,26 +50,8 @@ const char16_t* const kDescriptions[] = {
     u"Reporte Agrupado por Cargo", u"Reporte Agrupado por Niveles de Cargo",
     u"Reporte Agrupado por Cargos Relacionados"};
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Outcome run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    Outcome r;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = u"timed out"_s;
-        return r;
-    }
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err += QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
+using testsupport::run;
+using Outcome = testsupport::ProgramOutcome;
 
 // An amount as the report writes it, in the locale the host runs in.
 double amountOf(QString text) {
@@ -176,8 +159,9 @@ void expectThirteenAmountColumns(const fixture::XlsxSheet& sheet) {
     EXPECT_EQ(widths.size(), 1u);
     for (const auto& [row, numbers] : numbersByRow) {
         for (const auto& [column, cell] : numbers) {
-            if (cell.numFmt == u"#,##0.00")
+            if (cell.numFmt == u"#,##0.00") {
                 EXPECT_TRUE(columns.count(column)) << "amount at " << row << ":" << column;
+            }
         }
     }
 }
@@ -205,7 +189,7 @@ TEST_P(ReportExport, PdfAndWorkbookHoldTheTitlesHeadingsAndTheTotalsSqlGives) {
              u"--company"_s, u"1"_s, u"--batch"_s, u"--from"_s, s.from.toString(Qt::ISODate),
              u"--to"_s, s.to.toString(Qt::ISODate), u"--source"_s, QString::fromLatin1(s.option),
              u"--grouping"_s, QString::number(grouping), u"--export"_s, pdf, u"--export"_s, xlsx});
-    ASSERT_EQ(host.exitCode, 0) << host.err.toStdString();
+    ASSERT_EQ(host.exitCode, int(ExitStatus::Done)) << host.err.toStdString();
 
     const Outcome text = run(u"pdftotext"_s, {u"-q"_s, u"-layout"_s, pdf, u"-"_s});
     ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();

@@ -1,6 +1,8 @@
 // The batch in hostile surroundings: export targets it must refuse, signals
 // in the middle of an export, databases that are none, values that are not
 // what their columns hold.
+#include "ExitStatus.h"
+#include "ProgramRun.h"
 #include "appserver/Sqlite.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1; // -1 when the program did not exit normally
-    QString out, err;
-};
-
-Outcome finish(QProcess& process) {
-    Outcome r;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = u"timed out"_s;
-        return r;
-    }
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err += QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
+using testsupport::finish;
+using Outcome = testsupport::ProgramOutcome;
 
 const QString host = QString::fromUtf8(QTI_HOST_PATH);
 
@@ -47,9 +33,7 @@ QStringList batch(const QString& alias, const QStringList& more) {
 }
 
 Outcome run(const QStringList& args) {
-    QProcess process;
-    process.start(host, args);
-    return finish(process);
+    return testsupport::run(host, args);
 }
 
 QByteArray contents(const QString& path) {
@@ -103,7 +87,7 @@ TEST(BatchSurroundings, ExportTargetsThatMustNotBeWrittenAreRefusedWithStatusThr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const Outcome r = run(batch(database, {u"--export"_s, c.target}));
-        EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, int(ExitStatus::ReportFailed)) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(
             u"qti-host: No se puede escribir el archivo \"%1\": %2"_s.arg(c.target, c.reason)))
             << r.err.toStdString();
@@ -193,7 +177,7 @@ TEST(BatchSurroundings, ASignalDuringAnExportEndsTheBatchAndLeavesNoTemporary) {
                 f.write("earlier");
                 continue;
             }
-            EXPECT_NE(r.exitCode, 0) << r.err.toStdString();
+            EXPECT_NE(r.exitCode, int(ExitStatus::Done)) << r.err.toStdString();
             EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal";
             EXPECT_FALSE(r.out.contains(target)) << "the export did not finish";
         }
@@ -220,25 +204,26 @@ TEST(BatchSurroundings, MessagesSayInSpanishWhatWentWrongAndWhatToDo) {
     struct Case {
         const char* why;
         QStringList args;
-        int status;
+        ExitStatus status;
         QString message;
     };
     const Case cases[] = {
         // "no such table: GN_EMPRE" for each of these three.
-        {"an empty file", batch(empty, {}), 1, notPayroll},
-        {"/dev/null", batch(u"/dev/null"_s, {}), 1, notPayroll},
-        {"an empty alias", batch(QString(), {}), 1, u"el alias de la conexión está vacío"_s},
+        {"an empty file", batch(empty, {}), ExitStatus::Failed, notPayroll},
+        {"/dev/null", batch(u"/dev/null"_s, {}), ExitStatus::Failed, notPayroll},
+        {"an empty alias", batch(QString(), {}), ExitStatus::Failed,
+         u"el alias de la conexión está vacío"_s},
         // The open waited forever.
-        {"a pipe", batch(fifo, {}), 1, notPayroll},
+        {"a pipe", batch(fifo, {}), ExitStatus::Failed, notPayroll},
         // "'abc' is not a valid value for field 'val_acum' of type ftFloat".
-        {"a text in an amount column", batch(text, {}), 4,
+        {"a text in an amount column", batch(text, {}), ExitStatus::InputRefused,
          u"La base de datos tiene en la columna VAL_ACUM el valor 'abc', que no es un número. "
          "Corrija ese dato en la base de datos"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const Outcome r = run(c.args);
-        EXPECT_EQ(r.exitCode, c.status) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, int(c.status)) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(u"no such table"_s));
     }
@@ -251,7 +236,7 @@ TEST(BatchSurroundings, APeriodEndingInDecember9999IsReported) {
     const Outcome r = run({u"--alias"_s, QString::fromUtf8(QTI_DEMO_DB), u"--company"_s, u"1"_s,
                            u"--batch"_s, u"--from"_s, u"9999-06-01"_s, u"--to"_s, u"9999-12-31"_s,
                            u"--grouping"_s, u"1"_s, u"--export"_s, pdf});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, int(ExitStatus::Done)) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(pdf)) << r.out.toStdString();
     EXPECT_TRUE(contents(pdf).startsWith("%PDF-"));
 }

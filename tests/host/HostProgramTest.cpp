@@ -1,4 +1,7 @@
 // qti-host run as a program.
+#include "ExitStatus.h"
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,25 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-};
+using Outcome = testsupport::ProgramOutcome;
 
-Outcome run(const QString& program, const QStringList& args, int timeoutMs = 60000) {
-    QProcess process;
-    process.start(program, args);
-    Outcome r;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = u"timed out"_s;
-        return r;
-    }
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err += QString::fromUtf8(process.readAllStandardError());
-    return r;
+Outcome run(const QString& program, const QStringList& args) {
+    return testsupport::run(program, args, 60000);
 }
 
 const QString host = QString::fromUtf8(QTI_HOST_PATH);
@@ -43,7 +31,7 @@ TEST(HostProgram, BatchModeRunsTheQueryAndPrintsTheRecordCount) {
     const Outcome r = run(host, demo + QStringList{u"--batch"_s, u"--from"_s, u"2024-03-01"_s,
                                                    u"--to"_s, u"2024-03-31"_s, u"--grouping"_s,
                                                    u"1"_s, u"--filter"_s, u"COD_CONC=1"_s});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, int(ExitStatus::Done)) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(u"Nro. de Registros Seleccionados : "_s)) << r.out.toStdString();
     EXPECT_GT(r.out.section(u':', 1).trimmed().toInt(), 0) << r.out.toStdString();
 }
@@ -55,7 +43,7 @@ TEST(HostProgram, BatchModeExportsThePreviewedReportToEachFile) {
         run(host, demo + QStringList{u"--batch"_s, u"--from"_s, u"2024-01-01"_s, u"--to"_s,
                                      u"2024-03-31"_s, u"--source"_s, u"acumu"_s, u"--grouping"_s,
                                      u"2"_s, u"--export"_s, pdf, u"--export"_s, xlsx});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, int(ExitStatus::Done)) << r.err.toStdString();
     EXPECT_EQ(r.out.split(u'\n', Qt::SkipEmptyParts).mid(1), QStringList({pdf, xlsx}))
         << "the record count, then each file written";
     QFile file(pdf);
@@ -90,7 +78,7 @@ TEST(HostProgram, BatchModeReportsWhatTheWindowRefuses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome r = run(host, demo + QStringList{u"--batch"_s} + c.args);
-        EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, int(ExitStatus::InputRefused)) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
@@ -98,7 +86,7 @@ TEST(HostProgram, BatchModeReportsWhatTheWindowRefuses) {
 
 TEST(HostProgram, AModuleThatCannotBeLoadedEndsWithStatusOne) {
     const Outcome r = run(host, {u"--library"_s, u"/nonexistent/libCNmVosel.so"_s});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, int(ExitStatus::Failed));
     EXPECT_TRUE(r.err.contains(u"/nonexistent/libCNmVosel.so"_s)) << r.err.toStdString();
 }
 

@@ -137,7 +137,7 @@ protected:
     /// The target of grouping `indice` open, empty and indexed as the report
     /// command leaves it.
     data::TClientDataSet& preparar(int indice) {
-        data::TClientDataSet& ds = *dm->DatosAgrupamiento(indice);
+        data::TClientDataSet& ds = dm->Agrupamiento(indice)->Datos;
         if (!ds.Active())
             ds.CreateDataSet();
         ds.EmptyDataSet();
@@ -147,7 +147,7 @@ protected:
     /// AgruparDatos on grouping `indice` with the query's period parameters
     /// set to March 2024.
     void agrupar(int indice, const QString& tabla = u"nm_preno"_s) {
-        data::SClientDataSet& q = *dm->ConsultaAgrupamiento(indice);
+        data::SClientDataSet& q = dm->Agrupamiento(indice)->Consulta;
         q.ParamByName(u"FECINIC"_s).SetAsDateTime(fecha(2024, 3, 1));
         q.ParamByName(u"FECFINA"_s).SetAsDateTime(fecha(2024, 3, 31));
         dm->AgruparDatos(std::int16_t(indice), tabla, q, preparar(indice));

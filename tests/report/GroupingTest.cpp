@@ -258,7 +258,7 @@ TEST_F(GroupingTest, KeyGroupingsGetOneLinePerKeyAndConceptWithTheirTextsUnchang
                                        {c.clave, nombre, 1, u"I"_s, fecha(2024, 4, 25), 30},
                                        {c.clave, nombre, 2, u"E"_s, fecha(2024, 3, 5), 4}});
         agrupar(c.item, u"nm_hacum"_s);
-        data::TClientDataSet& ds = *dm->DatosAgrupamiento(c.item);
+        data::TClientDataSet& ds = dm->Agrupamiento(c.item)->Datos;
         EXPECT_EQ(ds.RecordCount(), 3);
         ASSERT_TRUE(ds.Locate(c.campo + u";COD_CONC"_s, {c.clave, 1}));
         EXPECT_EQ(montos(ds), u"10 50 0 0 0 0 0 0 0 0 0 0"_s);
@@ -418,7 +418,7 @@ TEST_F(GroupingTest, ACancelThatFailsInTheClosingActionsStillLeavesTheTargetUnfi
         if (++n == 1) // the second line's lookup fails, that line half-made
             server.failOnce(u"DtsPNmEntid"_s, u"Conexión perdida"_s);
     };
-    data::SClientDataSet& q = *dm->ConsultaAgrupamiento(0);
+    data::SClientDataSet& q = dm->Agrupamiento(0)->Consulta;
     q.ParamByName(u"FECINIC"_s).SetAsDateTime(fecha(2024, 3, 1));
     q.ParamByName(u"FECFINA"_s).SetAsDateTime(fecha(2024, 3, 31));
     try {

@@ -158,7 +158,7 @@ TEST_F(ReportCommandTest, EachGroupingIndexesItsDataSetAndShowsItsTemplate) {
                        ? tablaEstandar({{101, u"C1"_s, u"I"_s, 1, fecha(2024, 3, 15), 5}})
                        : tablaClave(c.item, {{clave, u"N"_s, 1, u"I"_s, fecha(2024, 3, 15), 5}});
         ASSERT_EQ(reporte(), QString());
-        data::TClientDataSet& ds = *dm->DatosAgrupamiento(c.item);
+        data::TClientDataSet& ds = dm->Agrupamiento(c.item)->Datos;
         ASSERT_EQ(ds.IndexDefs().Count(), 1);
         const data::TIndexDef& def = ds.IndexDefs()[0];
         EXPECT_EQ(def.Name, QString::fromUtf16(c.indice));
@@ -171,8 +171,8 @@ TEST_F(ReportCommandTest, EachGroupingIndexesItsDataSetAndShowsItsTemplate) {
                   DNmVosel::TDtmNmVosel::SentenciaAgrupada(
                       c.item, u"nm_preno"_s,
                       DNmVosel::TDtmNmVosel::ParteWhere(
-                          dm->ConsultaAgrupamiento(c.item)->CommandText())));
-        Plantillas::TPlantilla& plantilla = *dm->PlantillaAgrupamiento(c.item);
+                          dm->Agrupamiento(c.item)->Consulta.CommandText())));
+        Plantillas::TPlantilla& plantilla = dm->Agrupamiento(c.item)->Plantilla;
         EXPECT_EQ(plantilla.Name(), QString::fromUtf16(c.plantilla));
         ASSERT_NE(plantilla.PreviewWindow(), nullptr);
         EXPECT_TRUE(plantilla.PreviewWindow()->isVisible());
@@ -182,6 +182,23 @@ TEST_F(ReportCommandTest, EachGroupingIndexesItsDataSetAndShowsItsTemplate) {
         EXPECT_TRUE(t.contains(u"NOMINA DEMO S.A."_s)) << "the company's data is linked";
         plantilla.PreviewWindow()->close();
     }
+}
+
+TEST_F(ReportCommandTest, NoGroupingChosenGroupsNothingAndShowsNoTemplate) {
+    // The grouping table has no row outside its indexes: nothing is emptied,
+    // indexed, grouped or shown, and no grouping has pieces there.
+    periodo(fecha(2024, 3, 1), fecha(2024, 3, 31));
+    agregado = tablaEstandar({{101, u"C1"_s, u"I"_s, 1, fecha(2024, 3, 15), 5}});
+    form->RdgAgrupamiento->SetItemIndex(-1);
+    EXPECT_EQ(reporte(), QString());
+    EXPECT_EQ(llamadas(u"DtsPAgrRepor"_s), 0);
+    for (int i = 0; const auto* a = dm->Agrupamiento(i); ++i) {
+        SCOPED_TRACE(a->Definicion.Item.toStdString());
+        EXPECT_EQ(a->Plantilla.PreviewWindow(), nullptr);
+        EXPECT_EQ(a->Datos.IndexDefs().Count(), i == 0 ? 1 : 0) << "as the data module made it";
+    }
+    EXPECT_EQ(dm->Agrupamiento(-1), nullptr);
+    EXPECT_EQ(dm->Agrupamiento(int(Agrupamientos::Tabla().size())), nullptr);
 }
 
 TEST_F(ReportCommandTest, TheTypesOfEachKeyComeAsIncomeDeductionsContributions) {

@@ -68,8 +68,8 @@ protected:
     FakeTable fuente(const QString& provider) {
         const data::TDataSet* ds = nullptr;
         for (int i = 0; i <= 4; ++i) {
-            if (dm->ConsultaAgrupamiento(i)->ProviderName() == provider)
-                ds = dm->ConsultaAgrupamiento(i);
+            if (dm->Agrupamiento(i)->Consulta.ProviderName() == provider)
+                ds = &dm->Agrupamiento(i)->Consulta;
         }
         FakeTable t;
         for (int i = 0; i < ds->FieldCount(); ++i) {

@@ -84,7 +84,7 @@ TEST_F(SqlTextTest, EachGroupingForEachSourceGetsItsTextToTheCharacter) {
         for (int grouping = 0; grouping <= 4; ++grouping) {
             SCOPED_TRACE(sources[source].toStdString() + " grouping " + std::to_string(grouping));
             form->RdgAgrupamiento->SetItemIndex(grouping);
-            const data::SClientDataSet* q = dm->ConsultaAgrupamiento(grouping);
+            const data::SClientDataSet* q = &dm->Agrupamiento(grouping)->Consulta;
             EXPECT_EQ(form->DBQbe1->Dataset(), q);
             if (grouping == 0) {
                 EXPECT_EQ(q->CommandText(), expectedStandard(sources[source]));
@@ -155,10 +155,10 @@ TEST_F(SqlTextTest, OnlyTheSelectedGroupingsQueryIsRebuilt) {
 
     std::vector<QString> before;
     for (int i = 0; i <= 4; ++i)
-        before.push_back(dm->ConsultaAgrupamiento(i)->CommandText());
+        before.push_back(dm->Agrupamiento(i)->Consulta.CommandText());
     form->RdgAgrupamiento->SetItemIndex(-1);
     dm->GenerarSQL(u"nm_preno"_s);
     for (int i = 0; i <= 4; ++i)
-        EXPECT_EQ(dm->ConsultaAgrupamiento(i)->CommandText(), before[std::size_t(i)]) << i;
+        EXPECT_EQ(dm->Agrupamiento(i)->Consulta.CommandText(), before[std::size_t(i)]) << i;
     EXPECT_EQ(form->DBQbe1->Dataset(), &dm->QryAgrNcar) << "no query to bind: the last stays";
 }

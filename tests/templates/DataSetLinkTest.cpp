@@ -57,10 +57,12 @@ TEST(DataSetLink, TheWalkOpensAClosedDataSetAndLeavesItOpenUnlessToldToClose) {
         rows->Close(); // the standard data set is closed until its first report
         ASSERT_FALSE(rows->Active());
         auto company = fixture::company();
-        auto link = CrearEnlaceEstandar(*rows);
+        const Agrupamientos::TAgrupamiento& estandar =
+            fixture::fila(fixture::Agrupamiento::Estandar);
+        auto link = CrearEnlace(estandar, rows.get());
         link->CloseDataSource = close;
         auto empresa = CrearEnlaceEmpresa(company.get());
-        TPlantillaEstandar plantilla(*link, *empresa);
+        TPlantillaEstandar plantilla(estandar, *link, *empresa);
         const auto v = fixture::valores(0);
         plantilla.OnGetValue = [&](const QString& n, rtl::Variant& value) {
             frxRptAgrCcosGetValue(n, value, v);

@@ -80,18 +80,18 @@ int rowOf(const fixture::XlsxSheet& sheet, const QString& label) {
 TEST(Export, WorkbookHoldsEveryAmountAsANumberInThirteenColumnsOnTheReportsPaper) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    fixture::Grouped g(TAgrupamiento::Cargo, {{rtl::Variant(QStringLiteral("AN01")),
-                                               QStringLiteral("Analista"),
-                                               1,
-                                               QStringLiteral("Sueldo"),
-                                               QStringLiteral("I"),
-                                               {1000, 250}},
-                                              {rtl::Variant(QStringLiteral("AN01")),
-                                               QStringLiteral("Analista"),
-                                               50,
-                                               QStringLiteral("Salud"),
-                                               QStringLiteral("E"),
-                                               {300}}});
+    fixture::Grouped g(fixture::Agrupamiento::Cargo, {{rtl::Variant(QStringLiteral("AN01")),
+                                                       QStringLiteral("Analista"),
+                                                       1,
+                                                       QStringLiteral("Sueldo"),
+                                                       QStringLiteral("I"),
+                                                       {1000, 250}},
+                                                      {rtl::Variant(QStringLiteral("AN01")),
+                                                       QStringLiteral("Analista"),
+                                                       50,
+                                                       QStringLiteral("Salud"),
+                                                       QStringLiteral("E"),
+                                                       {300}}});
     const QString file = dir.filePath(QStringLiteral("reporte.xlsx"));
     reportkit::exportXlsx(g.prepare(), file, OpcionesFrxXLSXExport1());
     const fixture::XlsxBook book = fixture::readXlsx(file);

@@ -31,11 +31,11 @@ template <class T> struct Setup {
 };
 
 struct Grouped : Setup<Plantillas::TPlantillaAgrupada> {
-    Grouped(Plantillas::TAgrupamiento agrupamiento, const std::vector<LineaAgrupada>& lineas) {
-        const Plantillas::TClaveAgrupada& clave = Plantillas::ClaveAgrupada(agrupamiento);
-        rows = grouped(clave, lineas);
-        link = Plantillas::CrearEnlace(clave, *rows);
-        plantilla = std::make_unique<Plantillas::TPlantillaAgrupada>(clave, *link, *empresa);
+    Grouped(Agrupamiento agrupamiento, const std::vector<LineaAgrupada>& lineas) {
+        const Agrupamientos::TAgrupamiento& a = fila(agrupamiento);
+        rows = grouped(a, lineas);
+        link = Plantillas::CrearEnlace(a, rows.get());
+        plantilla = std::make_unique<Plantillas::TPlantillaAgrupada>(a, *link, *empresa);
         valores = fixture::valores(int(agrupamiento));
         bind();
     }
@@ -44,8 +44,9 @@ struct Grouped : Setup<Plantillas::TPlantillaAgrupada> {
 struct Standard : Setup<Plantillas::TPlantillaEstandar> {
     explicit Standard(const std::vector<LineaEstandar>& lineas) {
         rows = standard(lineas);
-        link = Plantillas::CrearEnlaceEstandar(*rows);
-        plantilla = std::make_unique<Plantillas::TPlantillaEstandar>(*link, *empresa);
+        const Agrupamientos::TAgrupamiento& a = fila(Agrupamiento::Estandar);
+        link = Plantillas::CrearEnlace(a, rows.get());
+        plantilla = std::make_unique<Plantillas::TPlantillaEstandar>(a, *link, *empresa);
         valores = fixture::valores(0);
         bind();
     }

@@ -54,8 +54,9 @@ float topOf(const reportkit::PreparedReport& r, int page, const QString& text) {
 
 TEST(GroupedTemplate, IncomeComesFirstAndTheNetLineAddsAbsoluteMonthDifferences) {
     // Deductions above income in month 2: the net of that month is positive.
-    Grouped g(TAgrupamiento::CentroCostos, {linea(100, u"Administración", 10, u"E", {0, 1500}),
-                                            linea(100, u"Administración", 1, u"I", {1000})});
+    Grouped g(fixture::Agrupamiento::CentroCostos,
+              {linea(100, u"Administración", 10, u"E", {0, 1500}),
+               linea(100, u"Administración", 1, u"I", {1000})});
     const reportkit::PreparedReport r = g.prepare();
     ASSERT_EQ(r.pageCount(), 1);
     const QStringList t = pageTexts(r, 0);
@@ -78,9 +79,10 @@ TEST(GroupedTemplate, IncomeComesFirstAndTheNetLineAddsAbsoluteMonthDifferences)
 }
 
 TEST(GroupedTemplate, TypesEAndAEachHaveTheirOwnDeductionSectionAndBothLowerTheNet) {
-    Grouped g(TAgrupamiento::CentroCostos, {linea(100, u"Administración", 20, u"A", {50}),
-                                            linea(100, u"Administración", 1, u"I", {1000}),
-                                            linea(100, u"Administración", 10, u"E", {200, 300})});
+    Grouped g(fixture::Agrupamiento::CentroCostos,
+              {linea(100, u"Administración", 20, u"A", {50}),
+               linea(100, u"Administración", 1, u"I", {1000}),
+               linea(100, u"Administración", 10, u"E", {200, 300})});
     const QStringList t = pageTexts(g.prepare(), 0);
     QStringList titles;
     for (const QString& s : t)
@@ -98,8 +100,9 @@ TEST(GroupedTemplate, TypesEAndAEachHaveTheirOwnDeductionSectionAndBothLowerTheN
 }
 
 TEST(GroupedTemplate, EachKeyStartsAPageAndItsSumsStartFromZero) {
-    Grouped g(TAgrupamiento::CentroCostos, {linea(200, u"Producción", 1, u"I", {300}),
-                                            linea(100, u"Administración", 1, u"I", {1000})});
+    Grouped g(fixture::Agrupamiento::CentroCostos,
+              {linea(200, u"Producción", 1, u"I", {300}),
+               linea(100, u"Administración", 1, u"I", {1000})});
     const reportkit::PreparedReport r = g.prepare();
     ASSERT_EQ(r.pageCount(), 2);
     EXPECT_EQ(textsAfter(pageTexts(r, 0), neto, 13),
@@ -117,7 +120,7 @@ TEST(GroupedTemplate, ContinuationPagesRepeatThePageHeaderButNotTheKeyTitle) {
     std::vector<LineaAgrupada> lineas;
     for (int c = 1; c <= 120; ++c)
         lineas.push_back(linea(100, u"Administración", c, u"I", {double(c)}));
-    Grouped g(TAgrupamiento::CentroCostos, lineas);
+    Grouped g(fixture::Agrupamiento::CentroCostos, lineas);
     const reportkit::PreparedReport r = g.prepare();
     ASSERT_GE(r.pageCount(), 3);
     for (int p = 0; p < r.pageCount(); ++p) {
@@ -135,7 +138,8 @@ TEST(GroupedTemplate, ContinuationPagesRepeatThePageHeaderButNotTheKeyTitle) {
 }
 
 TEST(GroupedTemplate, PageHeaderAndFooterShowTheCompanyAndTheVariables) {
-    Grouped g(TAgrupamiento::CentroCostos, {linea(100, u"Administración", 1, u"I", {1000})});
+    Grouped g(fixture::Agrupamiento::CentroCostos,
+              {linea(100, u"Administración", 1, u"I", {1000})});
     const reportkit::PreparedReport r = g.prepare();
     const QStringList t = pageTexts(r, 0);
     for (const QString& s :
@@ -164,24 +168,24 @@ TEST(GroupedTemplate, PageHeaderAndFooterShowTheCompanyAndTheVariables) {
 
 TEST(GroupedTemplate, TheFourKeysDifferInTitleOutlineAndDescription) {
     const struct {
-        TAgrupamiento agrupamiento;
+        fixture::Agrupamiento agrupamiento;
         rtl::Variant clave;
         const char16_t* nombre;
         const char16_t* titulo;
         const char16_t* esquema; // the name for the first two, the code for the others
         const char16_t* descripcion;
     } cases[] = {
-        {TAgrupamiento::CentroCostos, rtl::Variant(100), u"Administración", u"Centro de Costos:",
-         u"Administración", u"Reporte Agrupado por Centro de Costos"},
-        {TAgrupamiento::Cargo, rtl::Variant(QStringLiteral("AN01")), u"Analista", u"Cargo:",
+        {fixture::Agrupamiento::CentroCostos, rtl::Variant(100), u"Administración",
+         u"Centro de Costos:", u"Administración", u"Reporte Agrupado por Centro de Costos"},
+        {fixture::Agrupamiento::Cargo, rtl::Variant(QStringLiteral("AN01")), u"Analista", u"Cargo:",
          u"Analista", u"Reporte Agrupado por Cargo"},
-        {TAgrupamiento::NivelCargo, rtl::Variant(QStringLiteral("03")), u"Profesional",
+        {fixture::Agrupamiento::NivelCargo, rtl::Variant(QStringLiteral("03")), u"Profesional",
          u"Nivel de Cargo:", u"03", u"Reporte Agrupado por Niveles de Cargo"},
-        {TAgrupamiento::CargoRelacionado, rtl::Variant(QStringLiteral("REL1")), u"Contable",
+        {fixture::Agrupamiento::CargoRelacionado, rtl::Variant(QStringLiteral("REL1")), u"Contable",
          u"Cargo Relacionado:", u"REL1", u"Reporte Agrupado por Cargos Relacionados"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(ClaveAgrupada(c.agrupamiento).Plantilla.toStdString());
+        SCOPED_TRACE(fixture::fila(c.agrupamiento).Plantilla.toStdString());
         Grouped g(c.agrupamiento, {{c.clave,
                                     QString::fromUtf16(c.nombre),
                                     1,
@@ -204,7 +208,7 @@ TEST(GroupedTemplate, TheFourKeysDifferInTitleOutlineAndDescription) {
 }
 
 TEST(GroupedTemplate, ALongConceptNameGrowsTheWholeRow) {
-    Grouped g(TAgrupamiento::CentroCostos,
+    Grouped g(fixture::Agrupamiento::CentroCostos,
               {{rtl::Variant(100),
                 QStringLiteral("Administración"),
                 1,
@@ -238,7 +242,7 @@ TEST(GroupedTemplate, ALongConceptNameGrowsTheWholeRow) {
 }
 
 TEST(Templates, AnEmptyDataSetStillPrintsThePageHeaderAndFooter) {
-    Grouped grouped(TAgrupamiento::CentroCostos, {});
+    Grouped grouped(fixture::Agrupamiento::CentroCostos, {});
     const reportkit::PreparedReport g = grouped.prepare();
     ASSERT_EQ(g.pageCount(), 1);
     EXPECT_TRUE(pageTexts(g, 0).contains(QStringLiteral("Brisvane")));
@@ -290,7 +294,7 @@ TEST(Templates, ALongDescriptionGrowsItsCellAndThePeriodLineMovesBelowIt) {
             LineaAgrupada l = linea;
             if (c.agrupamiento == 1)
                 l.clave = rtl::Variant(100);
-            grouped = std::make_unique<Grouped>(TAgrupamiento(c.agrupamiento),
+            grouped = std::make_unique<Grouped>(fixture::Agrupamiento(c.agrupamiento),
                                                 std::vector<LineaAgrupada>{l});
             grouped->valores.CmbOrigen = origen;
             r = grouped->prepare();

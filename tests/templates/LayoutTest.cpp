@@ -66,13 +66,13 @@ Prepared standard(std::shared_ptr<void>& keep) {
             s->prepare()};
 }
 
-Prepared grouped(TAgrupamiento agrupamiento, std::shared_ptr<void>& keep) {
-    const TClaveAgrupada& clave = ClaveAgrupada(agrupamiento);
-    const rtl::Variant key =
-        clave.CampoClave == u"COD_CCOS" ? rtl::Variant(std::int16_t(32767)) : rtl::Variant(kClave);
-    const int ancho = clave.CampoNombre == u"NOM_CARE"   ? 128
-                      : clave.CampoNombre == u"NOM_CCOS" ? 90
-                                                         : 40;
+Prepared grouped(fixture::Agrupamiento agrupamiento, std::shared_ptr<void>& keep) {
+    const Agrupamientos::TClave& clave = *fixture::fila(agrupamiento).Clave;
+    const rtl::Variant key = clave.Campo.Nombre == u"COD_CCOS" ? rtl::Variant(std::int16_t(32767))
+                                                               : rtl::Variant(kClave);
+    const int ancho = clave.Nombre.Nombre == u"NOM_CARE"   ? 128
+                      : clave.Nombre.Nombre == u"NOM_CCOS" ? 90
+                                                           : 40;
     auto s = std::make_shared<fixture::Grouped>(
         agrupamiento,
         std::vector<fixture::LineaAgrupada>{
@@ -114,7 +114,7 @@ TEST_P(TemplateLayout, TheWidestValuesPrintWholeInsideTheirCellsAndRowsKeepOneTo
     std::shared_ptr<void> keep;
     const Case& c = GetParam();
     const Prepared p =
-        c.agrupamiento == 0 ? standard(keep) : grouped(TAgrupamiento(c.agrupamiento), keep);
+        c.agrupamiento == 0 ? standard(keep) : grouped(fixture::Agrupamiento(c.agrupamiento), keep);
     const reportkit::PreparedReport& r = p.report;
     ASSERT_GT(r.pageCount(), 0);
 

@@ -14,19 +14,28 @@ TEST(PlantillasReporte, EachGroupingIndexReachesItsTemplateOverItsDataSet) {
         {{1001, QStringLiteral("C1"), 1, QStringLiteral("Sueldo"), QStringLiteral("I"), {10}}});
     std::vector<std::unique_ptr<data::TClientDataSet>> grupos;
     for (int i = 1; i <= 4; ++i) {
-        const TClaveAgrupada& clave = ClaveAgrupada(TAgrupamiento(i));
         grupos.push_back(fixture::grouped(
-            clave, {{i == 1 ? rtl::Variant(7) : rtl::Variant(QStringLiteral("K%1").arg(i)),
-                     QStringLiteral("Clave %1").arg(i),
-                     1,
-                     QStringLiteral("Sueldo"),
-                     QStringLiteral("I"),
-                     {10.0 * i}}}));
+            fixture::fila(fixture::Agrupamiento(i)),
+            {{i == 1 ? rtl::Variant(7) : rtl::Variant(QStringLiteral("K%1").arg(i)),
+              QStringLiteral("Clave %1").arg(i),
+              1,
+              QStringLiteral("Sueldo"),
+              QStringLiteral("I"),
+              {10.0 * i}}}));
     }
     TValoresPlantilla v = fixture::valores(0);
-    TPlantillasReporte plantillas(
-        *estandar, *grupos[0], *grupos[1], *grupos[2], *grupos[3], nullptr,
-        [&](const QString& name, rtl::Variant& value) { frxRptAgrCcosGetValue(name, value, v); });
+    const auto datos = [&](const Agrupamientos::TAgrupamiento& a) -> data::TDataSet& {
+        if (a.Datos == estandar->Name())
+            return *estandar;
+        for (const auto& g : grupos) {
+            if (a.Datos == g->Name())
+                return *g;
+        }
+        throw std::out_of_range(a.Datos.toStdString());
+    };
+    TPlantillasReporte plantillas(datos, nullptr, [&](const QString& name, rtl::Variant& value) {
+        frxRptAgrCcosGetValue(name, value, v);
+    });
     // The company data set exists only once the parameter form does.
     auto company = fixture::company();
     plantillas.frxDBDtsGnEmpre->SetDataSet(company.get());

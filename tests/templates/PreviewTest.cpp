@@ -9,12 +9,12 @@
 using namespace Plantillas;
 
 TEST(Preview, ShowReportPreparesAgainIntoTheSameWindow) {
-    fixture::Grouped g(TAgrupamiento::CentroCostos, {{rtl::Variant(100),
-                                                      QStringLiteral("Administración"),
-                                                      1,
-                                                      QStringLiteral("Sueldo"),
-                                                      QStringLiteral("I"),
-                                                      {1000}}});
+    fixture::Grouped g(fixture::Agrupamiento::CentroCostos, {{rtl::Variant(100),
+                                                              QStringLiteral("Administración"),
+                                                              1,
+                                                              QStringLiteral("Sueldo"),
+                                                              QStringLiteral("I"),
+                                                              {1000}}});
     g.plantilla->ShowReport();
     reportkit::PreviewWindow* window = g.plantilla->PreviewWindow();
     ASSERT_NE(window, nullptr);

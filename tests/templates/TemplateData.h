@@ -5,6 +5,7 @@
 
 #include "../rtl/TestLocale.h"
 #include "data/ClientDataSet.h"
+#include "report/agrupamientos/Agrupamientos.h"
 #include "report/templates/Marco.h"
 #include "report/templates/PlantillaAgrupada.h"
 #include "report/templates/VariablesPlantilla.h"
@@ -19,11 +20,23 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace fixture {
 
 using Meses = std::array<double, 12>;
+
+/// The groupings by their index in the grouping choice.
+enum class Agrupamiento { Estandar, CentroCostos, Cargo, NivelCargo, CargoRelacionado };
+
+/// The row of the grouping table of a grouping.
+inline const Agrupamientos::TAgrupamiento& fila(Agrupamiento agrupamiento) {
+    const Agrupamientos::TAgrupamiento* a = Agrupamientos::Agrupamiento(int(agrupamiento));
+    if (!a)
+        throw std::out_of_range("no grouping " + std::to_string(int(agrupamiento)));
+    return *a;
+}
 
 /// The Spanish test locale with fixed month abbreviations.
 inline rtl::FormatSettings localePlantillas() {
@@ -71,9 +84,13 @@ struct LineaAgrupada {
 /// A grouped data set of a key (COD_CCOS a 16-bit integer, the other keys
 /// text), indexed as the report command indexes it: key, type descending,
 /// concept, letter case ignored.
-inline std::unique_ptr<data::TClientDataSet> grouped(const Plantillas::TClaveAgrupada& clave,
-                                                     const std::vector<LineaAgrupada>& lineas) {
-    auto ds = std::make_unique<data::TClientDataSet>(clave.Alias);
+inline std::unique_ptr<data::TClientDataSet>
+grouped(const Agrupamientos::TAgrupamiento& agrupamiento,
+        const std::vector<LineaAgrupada>& lineas) {
+    auto ds = std::make_unique<data::TClientDataSet>(agrupamiento.Alias);
+    const struct {
+        QString CampoClave, CampoNombre;
+    } clave{agrupamiento.Clave->Campo.Nombre, agrupamiento.Clave->Nombre.Nombre};
     const bool numeric = clave.CampoClave == u"COD_CCOS";
     ds->FieldDefs().Add(clave.CampoClave,
                         numeric ? data::FieldType::SmallInt : data::FieldType::FixedChar,

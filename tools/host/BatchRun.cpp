@@ -96,7 +96,7 @@ QWidget* shownPreview() {
 
 } // namespace
 
-int runBatch(const BatchOptions& batch, QWidget* form) {
+ExitStatus runBatch(const BatchOptions& batch, QWidget* form) {
     DialogWatcher dialogs;
     auto* empresa = control<QComboBox>(form, "cmbEmpresa");
     auto* origen = control<QComboBox>(form, "CmbOrigen");
@@ -108,7 +108,7 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
     auto* preliminar = control<QAbstractButton>(form, "BitBtnPrelimin");
     if (!empresa || !origen || !agrupamiento || !desde || !hasta || !consulta || !registros ||
         !preliminar)
-        return 4;
+        return ExitStatus::InputRefused;
 
     // As a user would: pick the company, the grouping and the source, type
     // both dates as the locale writes them, then run the query with the
@@ -120,7 +120,7 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
         if (indice < 0) {
             std::fprintf(stderr, "qti-host: the company list has no company %s\n",
                          qPrintable(rtl::MessageValue(batch.company)));
-            return 4;
+            return ExitStatus::InputRefused;
         }
         if (indice != empresa->currentIndex()) {
             empresa->setCurrentIndex(indice);
@@ -135,7 +135,7 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
     hasta->setText(rtl::DateToStr(rtl::fromQDate(batch.to)));
     QApplication::processEvents();
     if (dialogs.shown > 0)
-        return 4;
+        return ExitStatus::InputRefused;
 
     QString refusal;
     QMetaObject::invokeMethod(consulta, "EjecutarFiltro", Q_RETURN_ARG(QString, refusal),
@@ -143,10 +143,10 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
     QApplication::processEvents();
     if (!refusal.isEmpty()) {
         std::fprintf(stderr, "qti-host: %s\n", qPrintable(rtl::TerminalText(refusal)));
-        return 4;
+        return ExitStatus::InputRefused;
     }
     if (dialogs.shown > 0)
-        return 4;
+        return ExitStatus::InputRefused;
     std::printf("%s\n", qPrintable(registros->text()));
     std::fflush(stdout);
 
@@ -154,11 +154,11 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
     preliminar->click();
     QApplication::processEvents();
     if (dialogs.shown > 0)
-        return 3;
+        return ExitStatus::ReportFailed;
     QWidget* preview = shownPreview();
     if (!preview) {
         std::fprintf(stderr, "qti-host: the report command opened no preview\n");
-        return 3;
+        return ExitStatus::ReportFailed;
     }
     for (const QString& file : batch.exportFiles) {
         const bool pdf = QFileInfo(file).suffix().compare(u"pdf", Qt::CaseInsensitive) == 0;
@@ -167,7 +167,7 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
         if (!exportar) {
             std::fprintf(stderr, "qti-host: the preview offers no %s export\n",
                          pdf ? "PDF" : "XLSX");
-            return 3;
+            return ExitStatus::ReportFailed;
         }
         dialogs.nextFile = file;
         exportar->trigger();
@@ -176,10 +176,10 @@ int runBatch(const BatchOptions& batch, QWidget* form) {
         if (dialogs.shown > 0 || !QFileInfo::exists(file)) {
             std::fprintf(stderr, "qti-host: nothing was written to %s\n",
                          qPrintable(rtl::MessageValue(file)));
-            return 3;
+            return ExitStatus::ReportFailed;
         }
         std::printf("%s\n", qPrintable(file));
         std::fflush(stdout);
     }
-    return 0;
+    return ExitStatus::Done;
 }

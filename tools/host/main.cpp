@@ -3,6 +3,7 @@
 // the module when the window closes.
 #include "BatchRun.h"
 #include "CloseOnSignal.h"
+#include "ExitStatus.h"
 #include "HostOptions.h"
 #include "HostWindow.h"
 #include "ModuleLibrary.h"
@@ -47,11 +48,11 @@ int main(int argc, char** argv) {
             QStringLiteral("0.1;") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qti-host: %s (see --help)\n", e.what());
-        return 2;
+        return int(ExitStatus::BadOptions);
     }
     if (options.showHelp) {
         std::fputs(qPrintable(options.helpText), stdout);
-        return 0;
+        return int(ExitStatus::Done);
     }
     // The batch mode needs no display; the choice must precede the QApplication.
     if (options.batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     if (!hasDisplay()) {
         std::fprintf(stderr, "qti-host: no display; run it under a virtual X server "
                              "(xvfb-run -a qti-host ...) or set QT_QPA_PLATFORM=offscreen\n");
-        return 1;
+        return int(ExitStatus::Failed);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qti-host"));
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
             module.unload();
             std::fprintf(stderr, "qti-host: the module returned no window (handle %llu)\n",
                          static_cast<unsigned long long>(handle));
-            return 1;
+            return int(ExitStatus::Failed);
         }
         if (options.batch) {
             // The batch has nothing to save: Ctrl-C or a termination request
@@ -85,9 +86,9 @@ int main(int argc, char** argv) {
             // file of an export under way before the process ends.
             std::signal(SIGINT, SIG_DFL);
             std::signal(SIGTERM, SIG_DFL);
-            const int status = runBatch(*options.batch, form);
+            const ExitStatus status = runBatch(*options.batch, form);
             module.unload();
-            return status;
+            return int(status);
         }
 
         HostWindow window(module);
@@ -98,9 +99,9 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     } catch (const rtl::Exception& e) {
         std::fprintf(stderr, "qti-host: %s\n", qPrintable(rtl::TerminalText(e.message())));
-        return 1;
+        return int(ExitStatus::Failed);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qti-host: %s\n", e.what());
-        return 1;
+        return int(ExitStatus::Failed);
     }
 }

@@ -35,10 +35,18 @@ void RemoteDataModule::addProvider(const QString& provider, const QString& state
 
 void RemoteDataModule::fetch(const QString& provider, const QString& commandText,
                              const data::TParams& params, data::RowSink& sink) {
+    // The name as registered is found without comparing letter case: the
+    // same provider asked for line after line (the report's lookup).
     const Provider* found = nullptr;
     for (const Provider& p : providers_) {
-        if (p.name.compare(provider, Qt::CaseInsensitive) == 0)
+        if (p.name == provider)
             found = &p;
+    }
+    if (!found) {
+        for (const Provider& p : providers_) {
+            if (p.name.compare(provider, Qt::CaseInsensitive) == 0)
+                found = &p;
+        }
     }
     if (!found)
         throw rtl::Exception(QStringLiteral("El servidor de aplicaciones %1 no tiene el proveedor "

@@ -25,6 +25,10 @@ Database::Database(const QString& path, Mode mode) {
         flags |= SQLITE_OPEN_URI;
         name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
     }
+    // A connection is used by one thread at a time (its owner's): SQLite need
+    // not take the connection's mutex on every call, a million rows of a
+    // result being tens of millions of calls.
+    flags |= SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));

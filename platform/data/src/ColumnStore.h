@@ -66,6 +66,16 @@ public:
     /// Coded columns of numbers: the code of that number (its bits), 0 when
     /// no row holds it.
     std::uint32_t codeOfNumber(std::uint64_t bits) const;
+    /// Coded columns: the first position from `first` to before `last` of
+    /// `rows` whose row holds `code`; `last` when none does.
+    std::size_t findCode(const std::vector<std::uint32_t>& rows, std::size_t first,
+                         std::size_t last, std::uint32_t code) const {
+        for (std::size_t pos = first; pos < last; ++pos) {
+            if (codes_.get(rows[pos]) == code)
+                return pos;
+        }
+        return last;
+    }
 
     /// Memory held, allocated room included.
     std::size_t allocatedBytes() const;

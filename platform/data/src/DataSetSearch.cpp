@@ -356,6 +356,20 @@ bool TDataSet::Locate(const QString& keyFields, const std::vector<rtl::Variant>&
         }
         return true;
     };
+    // One field left to compare, by code (a concept among an employee's
+    // lines): the column scans its codes itself.
+    qsizetype left = -1;
+    for (qsizetype i = 0; i < qsizetype(fields.size()); ++i) {
+        if (!settled[i])
+            left = left < 0 ? i : qsizetype(fields.size());
+    }
+    if (left >= 0 && left < qsizetype(fields.size()) && byCode[left]) {
+        const std::size_t pos = byCode[left]->findCode(rows, lo, hi, codes[left]);
+        if (pos == hi)
+            return false;
+        moveTo(int(pos), false, false);
+        return true;
+    }
     for (std::size_t pos = lo; pos < hi; ++pos) {
         if (matches(rows[pos])) {
             moveTo(int(pos), false, false);

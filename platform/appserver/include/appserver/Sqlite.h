@@ -27,6 +27,7 @@ private:
     int code_;
 };
 
+/// One connection to a database file, to be used by one thread at a time.
 class Database {
 public:
     enum class Mode {
