@@ -204,6 +204,221 @@ private:
     data::TClientDataSet& destino_;
 };
 
+// Where the message pump does not run: the steps below that run it at their
+// points are given this instead.
+struct SinBombeo {
+    void operator()() const {}
+};
+
+// The aggregate statement's text and parameters: every parameter its
+// conditions name takes the grouping query's value, the company the chosen
+// one. `agregado` is left closed.
+void vincularParametros(data::SClientDataSet& agregado, const QString& sentencia,
+                        data::SClientDataSet& consulta, int empresa) {
+    agregado.Close();
+    agregado.SetCommandText(sentencia);
+    for (int i = 0; i < agregado.Params().Count(); ++i) {
+        data::TParam& p = agregado.Params()[i];
+        if (p.Name().compare(kParametroEmpresa, Qt::CaseInsensitive) == 0) {
+            p.SetAsSmallInt(empresa);
+            continue;
+        }
+        const data::TParam& origen = consulta.ParamByName(p.Name());
+        if (p.Name().compare(u"FECINIC", Qt::CaseInsensitive) == 0 ||
+            p.Name().compare(u"FECFINA", Qt::CaseInsensitive) == 0) {
+            // Before the first query the period has no value: the statement
+            // then selects nothing, as a period of day zero would.
+            if (origen.IsNull()) {
+                p.SetKind(data::ParamType::Input);
+                p.SetDataType(data::FieldType::DateTime);
+                p.Clear();
+            } else {
+                p.SetAsDateTime(origen.AsDateTime());
+            }
+        } else {
+            p.SetKind(data::ParamType::Input);
+            p.SetDataType(origen.DataType());
+            p.SetValue(origen.Value());
+        }
+    }
+}
+
+// The columns of the aggregate rows that every grouping reads.
+struct ColumnasAgregado {
+    explicit ColumnasAgregado(const data::TDataSet& agregado)
+        : fecAcum(agregado.FieldByName(QStringLiteral("FEC_ACUM")))
+        , valAcum(agregado.FieldByName(QStringLiteral("VAL_ACUM")))
+        , codConc(agregado.FieldByName(QStringLiteral("COD_CONC"))) {}
+
+    const data::TField& fecAcum;
+    const data::TField& valAcum;
+    const data::TField& codConc;
+};
+
+// The month field of each calendar month: the first entry of the month table
+// that holds it.
+class CamposMes {
+public:
+    CamposMes(const TArInMeses& meses, data::TDataSet& destino) {
+        for (int i = 12; i >= 1; --i) {
+            const int mes = meses[i];
+            if (mes >= 1 && mes <= 12)
+                campos_[std::size_t(mes)] = &destino.FieldByName(CampoMes(i));
+        }
+    }
+    /// The field of the month of `fecha`; null when no month field holds it.
+    data::TField* de(rtl::TDateTime fecha) const {
+        return campos_[std::size_t(rtl::MonthOf(fecha))];
+    }
+
+private:
+    std::array<data::TField*, 13> campos_{};
+};
+
+// Every amount must have its month field before a line is touched.
+void rechazarMesesAjenos(data::TDataSet& agregado, const ColumnasAgregado& columnas,
+                         const CamposMes& meses) {
+    for (agregado.First(); !agregado.Eof(); agregado.Next()) {
+        const rtl::TDateTime fecha = columnas.fecAcum.AsDateTime();
+        if (!meses.de(fecha))
+            throw rtl::Exception(
+                QStringLiteral("Hay importes del mes %1, que no está entre los meses del reporte. "
+                               "Ejecute de nuevo la consulta con las fechas del reporte.")
+                    .arg(rtl::FormatDateTime(QStringLiteral("mm/yyyy"), fecha)));
+    }
+}
+
+// A row's amount added into the month field of the line found for it.
+void sumarAlMes(data::TDataSet& destino, data::TField& mes, double importe) {
+    destino.Edit();
+    mes.SetAsFloat(importe + mes.AsFloat());
+    destino.Post();
+}
+
+// The columns of the current aggregate row into the line being appended, in
+// column order, the pump run before and after each: the amount into the
+// month field, the date as the first day of its month, every other column
+// as `llevar(columna, destino, indice)` carries it to the line's field of
+// the same name.
+template <class Bomba, class Llevar>
+void copiarColumnas(const data::TDataSet& agregado, const ColumnasAgregado& columnas,
+                    data::TField& mes, CamposDestino& destino, Bomba& bombear, Llevar llevar) {
+    const rtl::TDateTime fecha = columnas.fecAcum.AsDateTime();
+    for (int c = 0; c < agregado.FieldCount(); ++c) {
+        bombear();
+        const data::TField& columna = agregado.Fields()[c];
+        if (&columna == &columnas.valAcum)
+            mes.SetAsFloat(columna.AsFloat());
+        else if (&columna == &columnas.fecAcum)
+            destino[c].SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
+        else
+            llevar(columna, destino, c);
+        bombear();
+    }
+}
+
+// The name of the pension fund (the entity of type "AFP") of an employee's
+// contract, empty without one; the pump runs once the server has answered.
+template <class Bomba>
+QString fondoDePensiones(data::SClientDataSet& fondos, int empresa, double empleado,
+                         const QString& contrato, Bomba& bombear) {
+    fondos.Close();
+    fondos.ParamByName(QStringLiteral("PSM_COD_EMPR")).SetAsSmallInt(empresa);
+    fondos.ParamByName(QStringLiteral("PFL_COD_EMPL")).SetAsFloat(empleado);
+    fondos.ParamByName(QStringLiteral("PST_NRO_CONT")).SetAsString(contrato);
+    fondos.ParamByName(QStringLiteral("PST_TIP_ENTI")).SetAsString(QStringLiteral("AFP"));
+    fondos.Open();
+    bombear();
+    return fondos.IsEmpty() ? QString()
+                            : rtl::Trim(fondos.FieldByName(QStringLiteral("NOM_ENTI")).AsString());
+}
+
+// The standard grouping: one line per employee, contract and concept, with
+// the contract's pension fund. The target is narrowed to the row's employee
+// and contract before each search; texts are carried trimmed.
+void pivotarPorEmpleado(data::SClientDataSet& agregado, data::SClientDataSet& fondos,
+                        const ColumnasAgregado& columnas, const CamposMes& meses, int empresa,
+                        data::TClientDataSet& destino, BombaMensajes& bombear) {
+    const data::TField& codEmpl = agregado.FieldByName(QStringLiteral("COD_EMPL"));
+    const data::TField& nroCont = agregado.FieldByName(QStringLiteral("NRO_CONT"));
+    const data::TField& indActi = agregado.FieldByName(QStringLiteral("IND_ACTI"));
+    const data::TField* fecDeja = agregado.FindField(QStringLiteral("FEC_DEJA"));
+    data::TField& nomEnti = destino.FieldByName(QStringLiteral("NOM_ENTI"));
+    const QString campos = QStringLiteral("COD_EMPL;NRO_CONT;COD_CONC");
+    CamposDestino camposDestino(agregado, destino);
+    FiltroEmpleado filtro;
+    while (!agregado.Eof()) {
+        bombear();
+        data::TField& mes = *meses.de(columnas.fecAcum.AsDateTime());
+        const double empleado = codEmpl.AsFloat();
+        // The line keeps the contract trimmed, so it is found by the
+        // trimmed value; the lookup gets the server's own.
+        const QString contrato = nroCont.AsString();
+        filtro(empleado, contrato);
+        destino.SetFilter(filtro.texto());
+        destino.SetFiltered(true);
+        if (destino.Locate(campos, {rtl::Variant(empleado), rtl::Variant(filtro.contratoLinea()),
+                                    rtl::Variant(columnas.codConc.AsInteger())})) {
+            bombear();
+            sumarAlMes(destino, mes, columnas.valAcum.AsFloat());
+            bombear();
+        } else {
+            bombear();
+            destino.Append();
+            nomEnti.SetAsString(fondoDePensiones(fondos, empresa, empleado, contrato, bombear));
+            const bool inactivo = indActi.AsString() == u"I";
+            copiarColumnas(agregado, columnas, mes, camposDestino, bombear,
+                           [&](const data::TField& columna, CamposDestino& linea, int c) {
+                               if (&columna == fecDeja) {
+                                   // A leaving date only for an inactive
+                                   // contract; null stays null.
+                                   if (inactivo)
+                                       linea[c].SetValue(columna.Value());
+                               } else if (data::isTextType(columna.DataType())) {
+                                   linea[c].SetAsString(rtl::Trim(columna.AsString()));
+                               } else {
+                                   linea[c].SetValue(columna.Value());
+                               }
+                           });
+            destino.Post();
+            bombear();
+        }
+        agregado.Next();
+        bombear();
+    }
+}
+
+// A key grouping: one line per key and concept; the pump runs only between
+// rows, and the columns are carried as they come.
+void pivotarPorClave(data::SClientDataSet& agregado, const Agrupamientos::TClave& clave,
+                     const ColumnasAgregado& columnas, const CamposMes& meses,
+                     data::TClientDataSet& destino, BombaMensajes& bombear) {
+    const data::TField& campoClave = agregado.FieldByName(clave.Campo.Nombre);
+    const QString campos = clave.Campo.Nombre + QStringLiteral(";COD_CONC");
+    // The cost centre's key is a number, the others texts.
+    const bool claveNumerica = !data::isTextType(campoClave.DataType());
+    CamposDestino camposDestino(agregado, destino);
+    SinBombeo sinBombeo;
+    while (!agregado.Eof()) {
+        bombear();
+        data::TField& mes = *meses.de(columnas.fecAcum.AsDateTime());
+        const rtl::Variant valorClave = claveNumerica ? rtl::Variant(campoClave.AsInteger())
+                                                      : rtl::Variant(campoClave.AsString());
+        if (destino.Locate(campos, {valorClave, rtl::Variant(columnas.codConc.AsInteger())})) {
+            sumarAlMes(destino, mes, columnas.valAcum.AsFloat());
+        } else {
+            destino.Append();
+            copiarColumnas(agregado, columnas, mes, camposDestino, sinBombeo,
+                           [](const data::TField& columna, CamposDestino& linea, int c) {
+                               linea[c].SetValue(columna.Value());
+                           });
+            destino.Post();
+        }
+        agregado.Next();
+        bombear();
+    }
+}
+
 } // namespace
 
 std::int32_t& TArInMeses::operator[](int i) {
@@ -322,162 +537,21 @@ void TDtmNmVosel::AgruparDatos(std::int16_t pSmRptAgr, const QString& pStTabla,
     BombaMensajes bombearMensajes(lecturas);
     const CierreAgrupamiento cierre(pCdsAgr);
 
-    QryAgrRepor.Close();
-    QryAgrRepor.SetCommandText(sentencia);
-    // The conditions came with the parameters they bind: every one the
-    // statement names takes the grouping query's value.
-    for (int i = 0; i < QryAgrRepor.Params().Count(); ++i) {
-        data::TParam& p = QryAgrRepor.Params()[i];
-        if (p.Name().compare(kParametroEmpresa, Qt::CaseInsensitive) == 0) {
-            p.SetAsSmallInt(empresa);
-            continue;
-        }
-        const data::TParam& origen = pQryAgr.ParamByName(p.Name());
-        if (p.Name().compare(u"FECINIC", Qt::CaseInsensitive) == 0 ||
-            p.Name().compare(u"FECFINA", Qt::CaseInsensitive) == 0) {
-            // Before the first query the period has no value: the statement
-            // then selects nothing, as a period of day zero would.
-            if (origen.IsNull()) {
-                p.SetKind(data::ParamType::Input);
-                p.SetDataType(data::FieldType::DateTime);
-                p.Clear();
-            } else {
-                p.SetAsDateTime(origen.AsDateTime());
-            }
-        } else {
-            p.SetKind(data::ParamType::Input);
-            p.SetDataType(origen.DataType());
-            p.SetValue(origen.Value());
-        }
-    }
+    vincularParametros(QryAgrRepor, sentencia, pQryAgr, empresa);
     QryAgrRepor.Open();
     bombearMensajes();
 
-    const data::TField& fecAcum = QryAgrRepor.FieldByName(QStringLiteral("FEC_ACUM"));
-    const data::TField& valAcum = QryAgrRepor.FieldByName(QStringLiteral("VAL_ACUM"));
-    const data::TField& codConc = QryAgrRepor.FieldByName(QStringLiteral("COD_CONC"));
-
-    // The month field of each calendar month: the first entry of the table
-    // that holds it. Every amount must have one before a line is touched.
-    std::array<data::TField*, 13> campoDelMes{};
-    for (int i = 12; i >= 1; --i) {
-        const int mes = gArInMeses[i];
-        if (mes >= 1 && mes <= 12)
-            campoDelMes[std::size_t(mes)] = &pCdsAgr.FieldByName(CampoMes(i));
-    }
-    for (QryAgrRepor.First(); !QryAgrRepor.Eof(); QryAgrRepor.Next()) {
-        if (!campoDelMes[std::size_t(rtl::MonthOf(fecAcum.AsDateTime()))])
-            throw rtl::Exception(
-                QStringLiteral("Hay importes del mes %1, que no está entre los meses del reporte. "
-                               "Ejecute de nuevo la consulta con las fechas del reporte.")
-                    .arg(rtl::FormatDateTime(QStringLiteral("mm/yyyy"), fecAcum.AsDateTime())));
-    }
+    const ColumnasAgregado columnas(QryAgrRepor);
+    const CamposMes meses(gArInMeses, pCdsAgr);
+    rechazarMesesAjenos(QryAgrRepor, columnas, meses);
 
     QryAgrRepor.First();
-    const std::optional<Agrupamientos::TClave>& claveAgrupamiento = agrupamiento->Clave;
-    if (!claveAgrupamiento) {
-        const data::TField& codEmpl = QryAgrRepor.FieldByName(QStringLiteral("COD_EMPL"));
-        const data::TField& nroCont = QryAgrRepor.FieldByName(QStringLiteral("NRO_CONT"));
-        const data::TField& indActi = QryAgrRepor.FieldByName(QStringLiteral("IND_ACTI"));
-        const data::TField* fecDeja = QryAgrRepor.FindField(QStringLiteral("FEC_DEJA"));
-        data::TField& nomEnti = pCdsAgr.FieldByName(QStringLiteral("NOM_ENTI"));
-        const QString campos = QStringLiteral("COD_EMPL;NRO_CONT;COD_CONC");
-        CamposDestino destino(QryAgrRepor, pCdsAgr);
-        FiltroEmpleado filtro;
-        while (!QryAgrRepor.Eof()) {
-            bombearMensajes();
-            const rtl::TDateTime fecha = fecAcum.AsDateTime();
-            data::TField& mes = *campoDelMes[std::size_t(rtl::MonthOf(fecha))];
-            const double empleado = codEmpl.AsFloat();
-            // The line keeps the contract trimmed, so it is found by the
-            // trimmed value; the lookup gets the server's own.
-            const QString contrato = nroCont.AsString();
-            filtro(empleado, contrato);
-            const QString& contratoLinea = filtro.contratoLinea();
-            pCdsAgr.SetFilter(filtro.texto());
-            pCdsAgr.SetFiltered(true);
-            if (pCdsAgr.Locate(campos, {rtl::Variant(empleado), rtl::Variant(contratoLinea),
-                                        rtl::Variant(codConc.AsInteger())})) {
-                bombearMensajes();
-                pCdsAgr.Edit();
-                mes.SetAsFloat(valAcum.AsFloat() + mes.AsFloat());
-                pCdsAgr.Post();
-                bombearMensajes();
-            } else {
-                bombearMensajes();
-                pCdsAgr.Append();
-                QryNmEntid.Close();
-                QryNmEntid.ParamByName(QStringLiteral("PSM_COD_EMPR")).SetAsSmallInt(empresa);
-                QryNmEntid.ParamByName(QStringLiteral("PFL_COD_EMPL")).SetAsFloat(empleado);
-                QryNmEntid.ParamByName(QStringLiteral("PST_NRO_CONT")).SetAsString(contrato);
-                QryNmEntid.ParamByName(QStringLiteral("PST_TIP_ENTI"))
-                    .SetAsString(QStringLiteral("AFP"));
-                QryNmEntid.Open();
-                bombearMensajes();
-                nomEnti.SetAsString(
-                    QryNmEntid.IsEmpty()
-                        ? QString()
-                        : rtl::Trim(QryNmEntid.FieldByName(QStringLiteral("NOM_ENTI")).AsString()));
-                const bool inactivo = indActi.AsString() == u"I";
-                for (int c = 0; c < QryAgrRepor.FieldCount(); ++c) {
-                    bombearMensajes();
-                    const data::TField& columna = QryAgrRepor.Fields()[c];
-                    if (&columna == &valAcum) {
-                        mes.SetAsFloat(columna.AsFloat());
-                    } else if (&columna == &fecAcum) {
-                        destino[c].SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
-                    } else if (&columna == fecDeja) {
-                        // A leaving date only for an inactive contract; null stays null.
-                        if (inactivo)
-                            destino[c].SetValue(columna.Value());
-                    } else if (data::isTextType(columna.DataType())) {
-                        destino[c].SetAsString(rtl::Trim(columna.AsString()));
-                    } else {
-                        destino[c].SetValue(columna.Value());
-                    }
-                    bombearMensajes();
-                }
-                pCdsAgr.Post();
-                bombearMensajes();
-            }
-            QryAgrRepor.Next();
-            bombearMensajes();
-        }
-        return;
-    }
-
-    const QString& campoClave = claveAgrupamiento->Campo.Nombre;
-    const data::TField& clave = QryAgrRepor.FieldByName(campoClave);
-    const QString campos = campoClave + QStringLiteral(";COD_CONC");
-    // The cost centre's key is a number, the others texts.
-    const bool claveNumerica = !data::isTextType(clave.DataType());
-    CamposDestino destino(QryAgrRepor, pCdsAgr);
-    while (!QryAgrRepor.Eof()) {
-        bombearMensajes();
-        const rtl::TDateTime fecha = fecAcum.AsDateTime();
-        data::TField& mes = *campoDelMes[std::size_t(rtl::MonthOf(fecha))];
-        const rtl::Variant valorClave =
-            claveNumerica ? rtl::Variant(clave.AsInteger()) : rtl::Variant(clave.AsString());
-        if (pCdsAgr.Locate(campos, {valorClave, rtl::Variant(codConc.AsInteger())})) {
-            pCdsAgr.Edit();
-            mes.SetAsFloat(valAcum.AsFloat() + mes.AsFloat());
-            pCdsAgr.Post();
-        } else {
-            pCdsAgr.Append();
-            for (int c = 0; c < QryAgrRepor.FieldCount(); ++c) {
-                const data::TField& columna = QryAgrRepor.Fields()[c];
-                if (&columna == &valAcum)
-                    mes.SetAsFloat(columna.AsFloat());
-                else if (&columna == &fecAcum)
-                    destino[c].SetAsDateTime(UGnLibre::PrimerDiaMes(fecha));
-                else
-                    destino[c].SetValue(columna.Value());
-            }
-            pCdsAgr.Post();
-        }
-        QryAgrRepor.Next();
-        bombearMensajes();
-    }
+    if (agrupamiento->Clave)
+        pivotarPorClave(QryAgrRepor, *agrupamiento->Clave, columnas, meses, pCdsAgr,
+                        bombearMensajes);
+    else
+        pivotarPorEmpleado(QryAgrRepor, QryNmEntid, columnas, meses, empresa, pCdsAgr,
+                           bombearMensajes);
 }
 
 void TDtmNmVosel::frxRptAgrCcosGetValue(const QString& VarName, rtl::Variant& Value) {

@@ -12,7 +12,6 @@ using reportkit::Band;
 using reportkit::BandKind;
 using reportkit::HAlign;
 using reportkit::TextObject;
-using reportkit::VAlign;
 
 namespace {
 

@@ -91,9 +91,17 @@ TEST(HostWindow, ClosedDuringTheReportsMessagePumpClosesOnceTheModuleHasUnloaded
     ASSERT_NE(report, nullptr);
 
     // The grouping handles pending messages right after its statement: the
-    // close arrives there.
-    QTimer::singleShot(0, &window, &QWidget::close);
+    // close arrives there, or the case is not the one this test is about.
+    bool enElComando = false;
+    bool cerradaEnElComando = false;
+    QTimer::singleShot(0, &window, [&] {
+        cerradaEnElComando = enElComando;
+        window.close();
+    });
+    enElComando = true;
     report->click();
+    enElComando = false;
+    EXPECT_TRUE(cerradaEnElComando) << "the close arrived while the report command ran";
     EXPECT_TRUE(window.isVisible()) << "the window waits for the unload";
     EXPECT_TRUE(waitFor([&] { return !window.isVisible(); }));
     EXPECT_TRUE(form.isNull());

@@ -1,4 +1,5 @@
 // The parameter window's creation, date, grouping and option rules.
+#include "PermissionsApply.h"
 #include "ReportFixture.h"
 #include "baseform/TQNotas.h"
 #include "baseform/TQaFecha.h"
@@ -258,11 +259,12 @@ TEST_F(FormTest, VerificaArchivoFirmasReadsTheFileOnlyWhenSignaturesAreTicked) {
     EXPECT_FALSE(form->VerificaArchivoFirmas(dir.path())) << "a folder is no file";
 
     // A file that cannot be read: an error, unless the box is unticked and
-    // the file is not opened at all. (Under root every file reads.)
+    // the file is not opened at all. Run as root, this case read the file
+    // and checked nothing: root's permission to read any file is set aside.
     QFile::setPermissions(three, QFileDevice::Permissions());
-    if (!QFile(three).open(QIODevice::ReadOnly)) {
-        EXPECT_THROW(form->VerificaArchivoFirmas(three), rtl::Exception);
-    }
+    const testsupport::PermissionsApply permisos;
+    ASSERT_FALSE(QFile(three).open(QIODevice::ReadOnly)) << "the file still reads";
+    EXPECT_THROW(form->VerificaArchivoFirmas(three), rtl::Exception);
     form->ChkIncFirm->setChecked(false);
     EXPECT_FALSE(form->VerificaArchivoFirmas(three));
 }

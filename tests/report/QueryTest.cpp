@@ -200,6 +200,10 @@ TEST_F(QueryTest, TheHostsExtraConditionIsKeptAndNeverSentToTheServer) {
         consultar();
     }
     EXPECT_EQ(Upararep::gStParHpv, u"AND COD_EMPL = 5; DELETE FROM NM_PRENO"_s);
+    // Every grouping's query reached the server: the texts checked below are
+    // the ones the condition could have been spliced into.
+    for (int grouping = 0; grouping <= 4; ++grouping)
+        EXPECT_EQ(llamadas(dm->Agrupamiento(grouping)->Consulta.ProviderName()), 1) << grouping;
     for (const auto& call : server.calls) {
         SCOPED_TRACE(call.provider.toStdString());
         EXPECT_FALSE(call.commandText.contains(u"COD_EMPL = 5"_s));

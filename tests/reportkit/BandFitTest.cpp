@@ -161,13 +161,4 @@ TEST(BandFit, GrowsShiftsAndStretchesByTheRules) {
     }
 }
 
-TEST(BandFit, PageSpaceAcceptsWhatFitsAndAnythingOnAnEmptyBody) {
-    reportkit::layout::PageSpace s;
-    s.top = 100, s.bottom = 200, s.bodyEmpty = true;
-    EXPECT_TRUE(s.accepts(500)); // a band taller than the page prints on its own page
-    s.bodyEmpty = false;
-    EXPECT_TRUE(s.accepts(100));
-    EXPECT_FALSE(s.accepts(100.01));
-}
-
 } // namespace

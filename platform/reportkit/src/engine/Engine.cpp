@@ -1,12 +1,15 @@
 // The band engine: walks the master data, decides which band prints when,
-// breaks pages and hands each band to the band renderer.
+// and has each laid out and placed where the page-break rules say.
 #include "Engine.h"
 
-#include "../layout/BandFit.h"
-#include "BandRenderer.h"
-#include "Expression.h"
+#include "../layout/PageBreaks.h"
+#include "BandLayout.h"
+#include "Evaluator.h"
+#include "PageEmitter.h"
 #include "reportkit/Report.h"
 #include "rtl/Exceptions.h"
+
+#include <algorithm>
 
 namespace reportkit {
 
@@ -17,7 +20,9 @@ public:
     Impl(Report& report, const ProgressFn& progress)
         : report_(report)
         , progress_(progress)
-        , renderer_(report, out_) {}
+        , evaluator_(report)
+        , layouter_(evaluator_, out_)
+        , emitter_(out_) {}
 
     PreparedReport run();
 
@@ -32,7 +37,9 @@ private:
     void closeGroups(int level);
     void processRow();
     void printBand(Band& band, Mode mode);
-    void startPage(bool first);
+    void addOutlineEntry(const Band& group);
+    layout::PageFrame pageFrame() const;
+    void startPage();
     void endPage(bool last);
     void newPage();
     void reportProgress(int done, int total);
@@ -42,7 +49,9 @@ private:
     Report& report_;
     ProgressFn progress_;
     PreparedReport out_;
-    BandRenderer renderer_;
+    Evaluator evaluator_;
+    BandLayouter layouter_;
+    PageEmitter emitter_;
 
     Band* title_ = nullptr;
     Band* pageHeader_ = nullptr;
@@ -55,7 +64,7 @@ private:
     int openGroups_ = 0;
     bool reprinting_ = false;
 
-    layout::PageSpace space_;
+    layout::PageBreaks breaks_;
     std::vector<BandLayout> pendingFooters_;
 };
 
@@ -134,7 +143,7 @@ PreparedReport Engine::Impl::run() {
     out_.preparedAt = state.preparedAt;
     classifyBands();
     checkStructure();
-    renderer_.compileAll(groups_);
+    evaluator_.compileAll(groups_);
 
     bool print = true;
     if (report_.beforePrint)
@@ -153,7 +162,7 @@ PreparedReport Engine::Impl::run() {
             return std::move(out_);
     }
 
-    startPage(true);
+    startPage();
     if (ds && !ds->eof())
         walk(*ds);
     if (summary_)
@@ -166,7 +175,7 @@ Variant Engine::Impl::keyOf(int group) {
     Band& g = *groups_[std::size_t(group)];
     if (g.groupKey)
         return g.groupKey();
-    return renderer_.evaluateCondition(g);
+    return evaluator_.conditionValue(g);
 }
 
 void Engine::Impl::walk(IDataSource& ds) {
@@ -209,7 +218,7 @@ void Engine::Impl::walk(IDataSource& ds) {
 void Engine::Impl::openGroups(int level) {
     for (int g = level; g < int(groups_.size()); ++g) {
         Band& header = *groups_[std::size_t(g)];
-        renderer_.resetGroupAggregates(header);
+        evaluator_.aggregates().resetGroup(header);
         openGroups_ = g + 1;
         printBand(header, Mode::Body);
     }
@@ -235,49 +244,60 @@ void Engine::Impl::printBand(Band& band, Mode mode) {
     if (band.beforePrint)
         band.beforePrint(band, print);
     if (print && band.visible) {
-        if (mode == Mode::Body && band.startNewPage && !space_.bodyEmpty)
+        const bool body = mode == Mode::Body;
+        if (body && breaks_.breaksBefore(band.startNewPage))
             newPage();
-        BandLayout layout = renderer_.layoutBand(band);
+        BandLayout layout = layouter_.layout(band);
         if (mode == Mode::Footer) {
             pendingFooters_.push_back(std::move(layout));
         } else {
-            if (mode == Mode::Body && !space_.accepts(layout.height))
+            if (body && breaks_.breaksFor(layout.height))
                 newPage();
-            if (mode == Mode::Body && band.kind() == BandKind::GroupHeader && !reprinting_) {
-                const auto it = std::find(groups_.begin(), groups_.end(), &band);
-                const int level = outlineLevel_[std::size_t(it - groups_.begin())];
-                if (level >= 0)
-                    out_.outline().push_back({renderer_.evaluateText(band.outlineText),
-                                              out_.pageCount() - 1, space_.top, level});
-            }
-            renderer_.place(layout, page(), report_.page.leftMargin, space_.top);
-            space_.top += layout.height;
-            if (mode == Mode::Body)
-                space_.bodyEmpty = false;
+            if (body && band.kind() == BandKind::GroupHeader && !reprinting_)
+                addOutlineEntry(band);
+            const double top = breaks_.place(layout.height, body);
+            emitter_.place(layout, page(), report_.page.leftMargin, top);
             if (&band == master_)
-                renderer_.accumulate(band);
+                evaluator_.aggregates().accumulate(band, evaluator_);
         }
     }
     if (band.child)
         printBand(*band.child, mode);
 }
 
-void Engine::Impl::startPage(bool first) {
-    out_.pages().emplace_back(report_.page);
-    PrepareState& state = report_.state_;
-    ++state.pageNumber;
+void Engine::Impl::addOutlineEntry(const Band& group) {
+    const auto it = std::find(groups_.begin(), groups_.end(), &group);
+    const int level = outlineLevel_[std::size_t(it - groups_.begin())];
+    if (level >= 0)
+        out_.outline().push_back(
+            {evaluator_.outlineText(group), out_.pageCount() - 1, breaks_.top(), level});
+}
+
+// As the page and its bands are now: a handler may have changed them.
+layout::PageFrame Engine::Impl::pageFrame() const {
     const PageSettings& ps = report_.page;
-    space_.top = ps.topMargin;
-    space_.bottom = ps.height() - ps.bottomMargin - (pageFooter_ ? pageFooter_->height : 0.0);
-    space_.bodyEmpty = true;
-    renderer_.resetPageAggregates();
-    if (pageHeader_ && (!first || pageHeader_->printOnFirstPage))
+    return {
+        .height = ps.height(),
+        .topMargin = ps.topMargin,
+        .bottomMargin = ps.bottomMargin,
+        .footerHeight = pageFooter_ ? pageFooter_->height : 0.0,
+        .pageHeaderOnFirstPage = !pageHeader_ || pageHeader_->printOnFirstPage,
+        .footerOnLastPage = !pageFooter_ || pageFooter_->printOnLastPage,
+    };
+}
+
+void Engine::Impl::startPage() {
+    out_.pages().emplace_back(report_.page);
+    ++report_.state_.pageNumber;
+    const layout::PageBreaks::Headings headings = breaks_.startPage(pageFrame());
+    evaluator_.aggregates().resetPage();
+    if (pageHeader_ && headings.pageHeader)
         printBand(*pageHeader_, Mode::Header);
-    if (first && title_)
+    if (title_ && headings.title)
         printBand(*title_, Mode::Header);
-    if (columnHeader_)
+    if (columnHeader_ && headings.columnHeader)
         printBand(*columnHeader_, Mode::Header);
-    if (!first) {
+    if (headings.openGroups) {
         reprinting_ = true;
         for (int g = 0; g < openGroups_; ++g)
             if (groups_[std::size_t(g)]->reprintOnNewPage)
@@ -287,18 +307,15 @@ void Engine::Impl::startPage(bool first) {
 }
 
 void Engine::Impl::endPage(bool last) {
-    if (pageFooter_ && (!last || pageFooter_->printOnLastPage)) {
+    if (pageFooter_ && breaks_.footerPrints(last)) {
         pendingFooters_.clear();
         printBand(*pageFooter_, Mode::Footer);
-        double height = 0;
+        std::vector<double> heights;
         for (const BandLayout& l : pendingFooters_)
-            height += l.height;
-        const PageSettings& ps = report_.page;
-        double y = ps.height() - ps.bottomMargin - height;
-        for (const BandLayout& l : pendingFooters_) {
-            renderer_.place(l, page(), ps.leftMargin, y);
-            y += l.height;
-        }
+            heights.push_back(l.height);
+        const std::vector<double> tops = breaks_.footerTops(heights);
+        for (std::size_t i = 0; i < pendingFooters_.size(); ++i)
+            emitter_.place(pendingFooters_[i], page(), report_.page.leftMargin, tops[i]);
         pendingFooters_.clear();
     }
     page().squeeze();
@@ -306,7 +323,7 @@ void Engine::Impl::endPage(bool last) {
 
 void Engine::Impl::newPage() {
     endPage(false);
-    startPage(false);
+    startPage();
 }
 
 Engine::Engine(Report& report, const ProgressFn& progress)

@@ -42,16 +42,4 @@ struct FitResult {
 /// bottom.
 FitResult fitBand(std::span<const FitInput> objects, double bandHeight, bool bandCanGrow);
 
-/// Where bands go on a page: the space between the top of the body and the
-/// top of the page footer.
-struct PageSpace {
-    double top = 0;        // first free position, millimetres from the page's top
-    double bottom = 0;     // the body ends here
-    bool bodyEmpty = true; // nothing but the page's headers yet
-
-    /// A band of that height fits, or the page holds no body band yet (a band
-    /// taller than a whole page prints on its own page, cut at the bottom).
-    bool accepts(double height) const { return bodyEmpty || top + height <= bottom + 1e-6; }
-};
-
 } // namespace reportkit::layout
