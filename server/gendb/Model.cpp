@@ -243,8 +243,8 @@ struct Contract {
     QDate raiseDate;
     QDate hired, signedOn, left;
     char active = 'A';
-    int pensionFund = 0;   // 0: the public system
-    int previousFund = 0;  // a fund the contract was with before, still listed
+    int pensionFund = 0;  // 0: the public system
+    int previousFund = 0; // a fund the contract was with before, still listed
     int healthProvider = 0;
     bool loan = false;
     int severanceBank = 1;
