@@ -106,9 +106,15 @@ public:
         : lecturas_(lecturas) {}
 
     void operator()() {
-        if (bombeo_ && !vcl::Application().Terminated() &&
-            (++puntos_ % kPuntosPorLectura != 0 || ultima_.elapsed() < kIntervaloMs))
-            return;
+        if (bombeo_ && !vcl::Application().Terminated()) {
+            if (++puntos_ % kPuntosPorLectura != 0)
+                return;
+            // Rows that add to lines already made send no statement, and
+            // with none the shared read would last until the next pump.
+            lecturas_.expire();
+            if (ultima_.elapsed() < kIntervaloMs)
+                return;
+        }
         lecturas_.pause();
         vcl::Application().ProcessMessages();
         ultima_.start();

@@ -90,6 +90,11 @@ TEST_F(ReadRunSqlite, WhatEndsARunsReadLetsAnotherProgramWriteAtOnce) {
              std::this_thread::sleep_for(std::chrono::milliseconds(20));
              rows();
          }},
+        {"an expiry asked for between two statements, past the read's time",
+         [](data::ReadRun& run) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             run.expire();
+         }},
     };
     int written = 2;
     for (const Case& c : cases) {

@@ -22,6 +22,7 @@ public:
     /// An end or a pause without a run begun does nothing. Never throw.
     virtual void beginReadRun() {}
     virtual void pauseReadRun() {}
+    virtual void expireReadRun() {}
     virtual void endReadRun() {}
 };
 

@@ -31,6 +31,7 @@ public:
     /// Runs of statements sharing a read (see data::IRemoteServer).
     void beginReadRun() { backend_->beginReadRun(); }
     void pauseReadRun() { backend_->pauseReadRun(); }
+    void expireReadRun() { backend_->expireReadRun(); }
     void endReadRun() { backend_->endReadRun(); }
 
 private:

@@ -65,6 +65,11 @@ void SDCOMConnection::pauseReadRun() {
         module_->pauseReadRun();
 }
 
+void SDCOMConnection::expireReadRun() {
+    if (module_)
+        module_->expireReadRun();
+}
+
 void SDCOMConnection::endReadRun() {
     if (module_)
         module_->endReadRun();

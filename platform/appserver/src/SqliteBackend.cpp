@@ -164,6 +164,13 @@ public:
 
     void pauseReadRun() override { finishReadWhenIdle(); }
 
+    // Between two statements nothing else would end the read: the reader's
+    // own work may take longer than the read may be held.
+    void expireReadRun() override {
+        if (reading_ && readSince_.nsecsElapsed() >= kLongestSharedReadNs)
+            finishReadWhenIdle();
+    }
+
     void endReadRun() override {
         if (runs_ == 0)
             return;

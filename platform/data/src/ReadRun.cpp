@@ -26,4 +26,9 @@ void ReadRun::pause() {
         server_->pauseReadRun();
 }
 
+void ReadRun::expire() {
+    if (server_)
+        server_->expireReadRun();
+}
+
 } // namespace data

@@ -49,6 +49,7 @@ public:
     /// shares no reads.
     void beginReadRun() override;
     void pauseReadRun() override;
+    void expireReadRun() override;
     void endReadRun() override;
 
 private:

@@ -12,9 +12,11 @@ class SClientDataSet;
 /// database for each: an embedded database shares its read for a
 /// millisecond at most at a time, so that another program's writes wait no
 /// longer than that, and the statements never see the database older than
-/// that. pause() ends the read held now, before anything that may take any
-/// time runs between two statements (the window's messages); the run's next
-/// statement begins another. The read ends at the latest with the run.
+/// that. A statement that ends past that time ends the read; between two
+/// statements the run's owner calls expire() often enough for it to end in
+/// time, and pause() before anything that may take any time (the window's
+/// messages). The run's next statement begins another read. The read ends
+/// at the latest with the run.
 class ReadRun {
 public:
     /// Begins a run on the data set's remote server; without one it does
@@ -25,6 +27,9 @@ public:
     ReadRun& operator=(const ReadRun&) = delete;
 
     void pause();
+    /// Ends the read held now once it is a millisecond old; cheap enough to
+    /// call every few microseconds between two statements.
+    void expire();
 
 private:
     IRemoteServer* server_;

@@ -57,6 +57,9 @@ public:
     /// Ends the read a run holds now, if any; the run's next statement
     /// begins another.
     virtual void pauseReadRun() {}
+    /// Ends the read a run holds now if it has been held its longest time,
+    /// for a run whose next statement may be a while in coming.
+    virtual void expireReadRun() {}
     /// The run begun last ends, and with the outermost one its read.
     virtual void endReadRun() {}
 };
