@@ -2,6 +2,7 @@
 // surroundings it still reads.
 #include "Backend.h"
 #include "RecordingSink.h"
+#include "WriteFailures.h"
 #include "appserver/Sqlite.h"
 #include "rtl/Exceptions.h"
 
@@ -20,6 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using testsupport::writeFile;
+
 appserver::ConnectionContext sqliteAt(const QString& alias) {
     appserver::ConnectionContext context;
     context.protocol = u"sqlite"_s;
@@ -34,12 +37,6 @@ QString refusal(const QString& alias) {
     } catch (const rtl::Exception& e) {
         return e.message();
     }
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // A database with the company table and one company, in `mode`'s journal.

@@ -3,6 +3,7 @@
 // what their columns hold.
 #include "ExitStatus.h"
 #include "ProgramRun.h"
+#include "WriteFailures.h"
 #include "appserver/Sqlite.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using testsupport::contentsOf;
+using testsupport::filesIn;
 using testsupport::finish;
 using Outcome = testsupport::ProgramOutcome;
 
@@ -34,16 +37,6 @@ QStringList batch(const QString& alias, const QStringList& more) {
 
 Outcome run(const QStringList& args) {
     return testsupport::run(host, args);
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A copy of the demo database in `folder`, changed by `sql` when given.
@@ -64,7 +57,7 @@ TEST(BatchSurroundings, ExportTargetsThatMustNotBeWrittenAreRefusedWithStatusThr
     // "--alias x.pdf --export x.pdf" replaced the database with the report.
     QTemporaryDir dir;
     const QString database = demoCopy(dir.path(), u"nomina.pdf"_s);
-    const QByteArray databaseBytes = contents(database);
+    const QByteArray databaseBytes = contentsOf(database);
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"carpeta.pdf"_s));
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"carpeta.xlsx"_s));
     struct Case {
@@ -94,7 +87,7 @@ TEST(BatchSurroundings, ExportTargetsThatMustNotBeWrittenAreRefusedWithStatusThr
         EXPECT_EQ(filesIn(dir.path()), before) << "nothing written";
         EXPECT_TRUE(filesIn(dir.filePath(u"carpeta.pdf"_s)).isEmpty());
     }
-    EXPECT_EQ(contents(database), databaseBytes);
+    EXPECT_EQ(contentsOf(database), databaseBytes);
 }
 
 namespace {
@@ -165,7 +158,7 @@ TEST(BatchSurroundings, ASignalDuringAnExportEndsTheBatchAndLeavesNoTemporary) {
             bool temporary = false;
             for (const QString& name : filesIn(dir.path()))
                 temporary = temporary || name.startsWith(u".reporte.pdf."_s);
-            stoppedInTheExport = created && temporary && contents(target) == "earlier";
+            stoppedInTheExport = created && temporary && contentsOf(target) == "earlier";
             if (stoppedInTheExport)
                 ::kill(pid_t(process.processId()), signal);
             ::kill(pid_t(process.processId()), SIGCONT);
@@ -183,7 +176,7 @@ TEST(BatchSurroundings, ASignalDuringAnExportEndsTheBatchAndLeavesNoTemporary) {
         }
         ASSERT_TRUE(stoppedInTheExport) << "the export never stayed long enough to be stopped";
         EXPECT_EQ(filesIn(dir.path()), QStringList{u"reporte.pdf"_s});
-        EXPECT_EQ(contents(target), "earlier");
+        EXPECT_EQ(contentsOf(target), "earlier");
     }
 }
 
@@ -238,5 +231,5 @@ TEST(BatchSurroundings, APeriodEndingInDecember9999IsReported) {
                            u"--grouping"_s, u"1"_s, u"--export"_s, pdf});
     EXPECT_EQ(r.exitCode, int(ExitStatus::Done)) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(pdf)) << r.out.toStdString();
-    EXPECT_TRUE(contents(pdf).startsWith("%PDF-"));
+    EXPECT_TRUE(contentsOf(pdf).startsWith("%PDF-"));
 }

@@ -5,6 +5,7 @@
 #include "SampleReport.h"
 #include "StandardErrorCapture.h"
 #include "WriteFailures.h"
+#include "XlsxReadBack.h"
 #include "reportkit/Export.h"
 #include "rtl/Exceptions.h"
 #include "rtl/WriteTarget.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -21,7 +21,9 @@
 #include <functional>
 
 using namespace reportkit;
+using testsupport::contentsOf;
 using testsupport::filesIn;
+using testsupport::writeFile;
 
 namespace {
 
@@ -55,22 +57,8 @@ const Format kFormats[] = {
      }},
 };
 
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QString unzipped(const QString& zip, const QString& member) {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(fixture::xlsxPart(zip, member));
 }
 
 // The first error of `xml` as an XML parser reads it, empty when well formed.
@@ -142,7 +130,7 @@ TEST_F(ExportFailures, TargetsThatMustNotBeWrittenAreRefusedAndNothingIsWritten)
             EXPECT_TRUE(filesIn(folder).isEmpty());
         }
     }
-    EXPECT_EQ(contents(database), "SQLite format 3");
+    EXPECT_EQ(contentsOf(database), "SQLite format 3");
 }
 
 TEST_F(ExportFailures, ANewFileGetsThePermissionsTheUmaskGivesAReplacedOneKeepsItsOwn) {
@@ -187,7 +175,7 @@ TEST_F(ExportFailures, AWriteThatFailsHalfWaySaysWhyAndLeavesTheTargetAsItWas) {
                                     "tamaño máximo permitido")
                          .arg(target));
         EXPECT_EQ(err.text(), QByteArray()) << "nothing but the message reaches the user";
-        EXPECT_EQ(contents(target), "earlier");
+        EXPECT_EQ(contentsOf(target), "earlier");
         EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("reporte.") + format.name});
         QFile::remove(target);
     }
@@ -246,7 +234,7 @@ TEST_F(ExportFailures, ATerminationSignalHalfWayEndsTheProcessAndLeavesNoTempora
                 std::exit(0);
             },
             testing::KilledBySignal(SIGTERM), "");
-        EXPECT_EQ(contents(target), "earlier");
+        EXPECT_EQ(contentsOf(target), "earlier");
         EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("reporte.") + format.name});
         QFile::remove(target);
     }
@@ -276,7 +264,7 @@ TEST_F(ExportFailures, AnInterruptAProgramHandlesCancelsTheExport) {
                                 }),
                      ECancelled);
         EXPECT_EQ(gInterrupts, 1);
-        EXPECT_EQ(contents(target), "earlier");
+        EXPECT_EQ(contentsOf(target), "earlier");
         EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("reporte.") + format.name});
         QFile::remove(target);
     }
@@ -324,7 +312,7 @@ TEST_F(ExportFailures, TextsXmlCannotHoldAreLeftOutSoTheFileAlwaysOpens) {
 
     const QString page = dir.filePath(QStringLiteral("raro.html"));
     exportHtml(r, page);
-    const QString html = QString::fromUtf8(contents(page));
+    const QString html = QString::fromUtf8(contentsOf(page));
     EXPECT_TRUE(html.contains(QStringLiteral("<title>") + kept.toHtmlEscaped()));
     EXPECT_TRUE(html.contains(QStringLiteral(">") + kept + QStringLiteral("</span>")));
     for (const QChar c : html) {

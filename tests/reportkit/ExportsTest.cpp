@@ -1,6 +1,7 @@
 // The spreadsheet, text, HTML and comma-separated exports.
 #include "../rtl/TestLocale.h"
 #include "SampleReport.h"
+#include "XlsxReadBack.h"
 #include "reportkit/Export.h"
 #include "rtl/Exceptions.h"
 
@@ -17,10 +18,7 @@ using namespace reportkit;
 namespace {
 
 QString unzipped(const QString& zip, const QString& member) {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(fixture::xlsxPart(zip, member));
 }
 
 QString contents(const QString& path) {

@@ -12,20 +12,11 @@
 #include <csignal>
 
 using namespace Qt::StringLiterals;
+using testsupport::contentsOf;
 using testsupport::filesIn;
+using testsupport::writeFile;
 
 namespace {
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const QString kPattern = u".a.pdf.XXXXXX"_s;
 
@@ -42,7 +33,7 @@ TEST(TemporaryFile, CommitReplacesTheTargetAndLeavesNothingElse) {
         temporary.write("bytes");
         temporary.commit(target);
     }
-    EXPECT_EQ(contents(target), "new bytes");
+    EXPECT_EQ(contentsOf(target), "new bytes");
     EXPECT_EQ(filesIn(dir.path()), QStringList{u"a.pdf"_s});
 }
 
@@ -77,7 +68,7 @@ TEST(TemporaryFile, WithoutCommitNothingIsLeftAndTheTargetStays) {
         rtl::TemporaryFile temporary(dir.path(), kPattern);
         temporary.write("half");
     }
-    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(contentsOf(target), "old");
     EXPECT_EQ(filesIn(dir.path()), QStringList{u"a.pdf"_s});
 }
 
@@ -135,7 +126,7 @@ TEST(TemporaryFile, ATerminationSignalRemovesItAndEndsTheProcess) {
             },
             testing::KilledBySignal(signal), "");
         EXPECT_EQ(filesIn(dir.path()), QStringList{u"a.pdf"_s});
-        EXPECT_EQ(contents(target), "old");
+        EXPECT_EQ(contentsOf(target), "old");
     }
 }
 
@@ -164,7 +155,7 @@ TEST(TemporaryFile, AHandlerOfTheProgramStillRunsAndTheCommitIsRefused) {
         EXPECT_EQ(filesIn(dir.path()), QStringList{u"a.pdf"_s});
         EXPECT_THROW(temporary.commit(target), rtl::Exception);
     }
-    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(contentsOf(target), "old");
     EXPECT_EQ(filesIn(dir.path()), QStringList{u"a.pdf"_s});
     // With no temporary left the program's own handler is in place again.
     EXPECT_EQ(std::signal(SIGTERM, previous), recordSignal);
@@ -182,5 +173,5 @@ TEST(TemporaryFile, ASignalTheProgramIgnoresStaysIgnored) {
         temporary.commit(target);
     }
     std::signal(SIGINT, previous);
-    EXPECT_EQ(contents(target), "whole");
+    EXPECT_EQ(contentsOf(target), "whole");
 }

@@ -1,5 +1,6 @@
 #include "WriteFailures.h"
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 
 #include <QDir>
@@ -52,6 +53,12 @@ QStringList filesIn(const QString& folder) {
 QByteArray contentsOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 } // namespace testsupport

@@ -53,4 +53,7 @@ QStringList filesIn(const QString& folder);
 /// What `path` holds; "(missing)" when it cannot be read.
 QByteArray contentsOf(const QString& path);
 
+/// Makes `path` hold `bytes`; fails the test when it cannot be opened.
+void writeFile(const QString& path, const QByteArray& bytes);
+
 } // namespace testsupport

@@ -7,9 +7,8 @@
 #include <QXmlStreamReader>
 
 namespace fixture {
-namespace {
 
-QByteArray part(const QString& path, const QString& name) {
+QByteArray xlsxPart(const QString& path, const QString& name) {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, name});
     if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0) {
@@ -18,6 +17,8 @@ QByteArray part(const QString& path, const QString& name) {
     }
     return unzip.readAllStandardOutput();
 }
+
+namespace {
 
 // "AB12" -> (12, 28)
 std::pair<int, int> cellRef(QStringView ref) {
@@ -47,7 +48,7 @@ QStringList sharedStrings(const QString& path) {
     QStringList out;
     if (!members(path).contains(name)) // a workbook without texts has none
         return out;
-    QXmlStreamReader xml(part(path, name));
+    QXmlStreamReader xml(xlsxPart(path, name));
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -81,7 +82,7 @@ QString builtInFormat(int id) {
 
 std::vector<Style> cellStyles(const QString& path) {
     const QString name = QStringLiteral("xl/styles.xml");
-    QXmlStreamReader xml(part(path, name));
+    QXmlStreamReader xml(xlsxPart(path, name));
     std::vector<Style> fonts, xfs;
     std::map<int, QString> formats;
     QString sectionName;
@@ -157,7 +158,7 @@ XlsxBook readXlsx(const QString& path) {
     XlsxBook book;
     {
         const QString name = QStringLiteral("xl/workbook.xml");
-        QXmlStreamReader xml(part(path, name));
+        QXmlStreamReader xml(xlsxPart(path, name));
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == u"sheet") {
@@ -172,7 +173,7 @@ XlsxBook readXlsx(const QString& path) {
     const std::vector<Style> styles = cellStyles(path);
     for (std::size_t i = 0; i < book.sheets.size(); ++i) {
         const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
-        QXmlStreamReader xml(part(path, name));
+        QXmlStreamReader xml(xlsxPart(path, name));
         XlsxCell* cell = nullptr;
         while (!xml.atEnd()) {
             xml.readNext();

@@ -52,4 +52,8 @@ struct XlsxBook {
 /// is missing or malformed.
 XlsxBook readXlsx(const QString& path);
 
+/// The bytes of one part of the file ("xl/styles.xml"); empty, and the test
+/// failed (non-fatally), when it cannot be read.
+QByteArray xlsxPart(const QString& path, const QString& name);
+
 } // namespace fixture
