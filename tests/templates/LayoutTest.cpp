@@ -37,6 +37,18 @@ struct Case {
     int agrupamiento; // 0 the standard template
 };
 
+// The fixture's pages and its variables, the fixture kept alive by `keep`.
+template <class Fixture>
+Prepared preparedBy(const std::shared_ptr<Fixture>& s, std::shared_ptr<void>& keep) {
+    keep = s;
+    return {[s](const QString& name) {
+                rtl::Variant v;
+                frxRptAgrCcosGetValue(name, v, s->valores);
+                return v.toString();
+            },
+            s->prepare()};
+}
+
 Prepared standard(std::shared_ptr<void>& keep) {
     fixture::LineaEstandar ingreso{.empleado = 99999999999,
                                    .contrato = widest(12),
@@ -57,34 +69,20 @@ Prepared standard(std::shared_ptr<void>& keep) {
     deduccion.tipo = QStringLiteral("E");
     deduccion.meses = kDeduccion;
     auto s = std::make_shared<fixture::Standard>(std::vector{ingreso, deduccion});
-    keep = s;
-    return {[s](const QString& name) {
-                rtl::Variant v;
-                frxRptAgrCcosGetValue(name, v, s->valores);
-                return v.toString();
-            },
-            s->prepare()};
+    return preparedBy(s, keep);
 }
 
 Prepared grouped(fixture::Agrupamiento agrupamiento, std::shared_ptr<void>& keep) {
     const Agrupamientos::TClave& clave = *fixture::fila(agrupamiento).Clave;
     const rtl::Variant key = clave.Campo.Nombre == u"COD_CCOS" ? rtl::Variant(std::int16_t(32767))
                                                                : rtl::Variant(kClave);
-    const int ancho = clave.Nombre.Nombre == u"NOM_CARE"   ? 128
-                      : clave.Nombre.Nombre == u"NOM_CCOS" ? 90
-                                                           : 40;
+    const int ancho = clave.Nombre.Tamano;
     auto s = std::make_shared<fixture::Grouped>(
         agrupamiento,
         std::vector<fixture::LineaAgrupada>{
             {key, widest(ancho), 32767, widest(40), QStringLiteral("I"), kIngreso},
             {key, widest(ancho), 32766, widest(40), QStringLiteral("E"), kDeduccion}});
-    keep = s;
-    return {[s](const QString& name) {
-                rtl::Variant v;
-                frxRptAgrCcosGetValue(name, v, s->valores);
-                return v.toString();
-            },
-            s->prepare()};
+    return preparedBy(s, keep);
 }
 
 // The cells of a row on the first page, by the text each begins with (or,
